@@ -1,0 +1,78 @@
+#include "quotefile.h"
+
+#include "windows1252.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+TQuoteFileError::TQuoteFileError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+TQuoteFile::TQuoteFile(const QStringList &articleLines, const TCustomer &customer,
+                       const QString &totalBoxText)
+{
+    m_lines.reserve(articleLines.size() + 8);
+    m_lines.append(articleLines);
+    m_lines.append(QString());
+    m_lines.append(u"Datos del Cliente"_s);
+    m_lines.append(u"Nombre : "_s + customer.name);
+    m_lines.append(u"Dirección : "_s + customer.address);
+    m_lines.append(u"Cédula : "_s + customer.identityCard);
+    m_lines.append(u"Teléfono : "_s + customer.telephone);
+    m_lines.append(QString());
+    m_lines.append(u"TOTAL : U$S "_s + totalBoxText);
+}
+
+QByteArray TQuoteFile::bytes() const
+{
+    qsizetype size = 0;
+    for (const QString &line : m_lines)
+        size += line.size() + 2;
+
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QString &line : m_lines) {
+        if (line.contains(u'\r') || line.contains(u'\n'))
+            throw TQuoteFileError(QStringLiteral("A line of the quote holds a line break"));
+        const std::optional<QByteArray> encoded = Windows1252::encode(line);
+        if (!encoded)
+            throw TQuoteFileError(
+                QStringLiteral("A line of the quote holds a character Windows-1252 lacks"));
+        bytes.append(*encoded);
+        bytes.append("\r\n", 2);
+    }
+    return bytes;
+}
+
+void TQuoteFile::write(const QString &path) const
+{
+    const QByteArray content = bytes();
+    const auto cannotCreate = [&path] {
+        return TQuoteFileError(u"Cannot create file %1"_s.arg(path));
+    };
+
+    // QSaveFile would write beside a folder of that name and then fail to replace it.
+    if (QFileInfo(path).isDir())
+        throw cannotCreate();
+
+    QSaveFile file(path);
+    // A folder that takes no new file may still hold a writable file of that name:
+    // write it in place there, as a plain save would.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        throw cannotCreate();
+    const auto streamError = [] { return TQuoteFileError(u"Stream write error"_s); };
+    // A short final write (disk full, size limit) shows only in flush(): Qt 6.4's
+    // commit() would ignore it and put a truncated file in place.
+    if (file.write(content) != content.size() || !file.flush())
+        throw streamError();
+    if (!file.commit()) {
+        // The new file is put in place under its name only now, so a name the file
+        // system refuses shows here.
+        throw file.error() == QFileDevice::RenameError ? cannotCreate() : streamError();
+    }
+}

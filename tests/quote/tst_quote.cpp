@@ -1,0 +1,147 @@
+#include "quote.h"
+
+#include <QTest>
+
+#include <clocale>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TQuoteSelection select(const QStringList &controls)
+{
+    TQuoteSelection selection;
+    for (const QString &control : controls)
+        selection.chosen.set(static_cast<std::size_t>(Catalogue::indexOf(control).value()));
+    return selection;
+}
+
+const QStringList allExtras{u"CheckBox1"_s, u"CheckBox2"_s, u"CheckBox3"_s, u"CheckBox4"_s,
+                            u"CheckBox5"_s, u"CheckBox6"_s, u"CheckBox7"_s};
+
+} // namespace
+
+class TestQuote : public QObject {
+    Q_OBJECT
+
+private slots:
+    void compute_data();
+    void compute();
+    void articleLinesFollowCatalogueOrder();
+    void totalText_data();
+    void totalText();
+    void totalTextIgnoresCommaLocale();
+};
+
+void TestQuote::compute_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("prices");
+    QTest::addColumn<QString>("totalText");
+
+    QTest::newRow("nothing") << QStringList() << QStringList() << QStringList()
+                             << u"U$S    0.00"_s;
+    QTest::newRow("only the two nothing options")
+        << QStringList{u"RadioButton28"_s, u"RadioButton34"_s} << QStringList() << QStringList()
+        << u"U$S    0.00"_s;
+    QTest::newRow("worked case")
+        << QStringList{u"RadioButton4"_s, u"RadioButton12"_s, u"RadioButton16"_s,
+                       u"RadioButton21"_s, u"CheckBox7"_s}
+        << QStringList{u"Procesador Pentium II 333 Mhz"_s, u"Disco Rígido de 6.5 GygaBytes"_s,
+                       u"64 MegaBytes de Memoria RAM"_s, u"Monitor SVGA 17' con 8 MB video"_s,
+                       u"Microsoft IntelliMouse"_s}
+        << QStringList{u"470.00"_s, u"170.00"_s, u"150.00"_s, u"500.00"_s, u"120.00"_s}
+        << u"U$S 1410.00"_s;
+    QTest::newRow("every extra")
+        << allExtras
+        << QStringList{u"Scanner de mesa 1200x1200dpi"_s, u"CD Recorder 6.0 X"_s,
+                       u"Digital Camcorder KODAK"_s, u"Data/Voice/Fax Modem 56.6Kbps"_s,
+                       u"Tarjeta aceleradora de gráficos"_s, u"Tarjeta para T.V. y Radio"_s,
+                       u"Microsoft IntelliMouse"_s}
+        << QStringList{u"210.00"_s, u"590.00"_s, u"190.00"_s, u"110.00"_s, u"220.00"_s,
+                       u"200.00"_s, u"120.00"_s}
+        << u"U$S 1640.00"_s;
+    QTest::newRow("dearest quote")
+        << QStringList{u"RadioButton7"_s, u"RadioButton14"_s, u"RadioButton18"_s,
+                       u"RadioButton22"_s, u"RadioButton24"_s, u"RadioButton29"_s} + allExtras
+        << QStringList{u"Procesador Pentium III 550 Mhz"_s, u"Disco Rígido de 15.0 GygaBytes"_s,
+                       u"128 MegaBytes de Memoria RAM"_s, u"Monitor SVGA 17' con 12MB video"_s,
+                       u"Con DVD 4X+T. Sonido 32Bits"_s, u"Impresora Canon Laser 2300 LX"_s,
+                       u"Scanner de mesa 1200x1200dpi"_s, u"CD Recorder 6.0 X"_s,
+                       u"Digital Camcorder KODAK"_s, u"Data/Voice/Fax Modem 56.6Kbps"_s,
+                       u"Tarjeta aceleradora de gráficos"_s, u"Tarjeta para T.V. y Radio"_s,
+                       u"Microsoft IntelliMouse"_s}
+        << QStringList{u"740.00"_s, u"300.00"_s, u"290.00"_s, u"540.00"_s, u"910.00"_s,
+                       u"1960.00"_s, u"210.00"_s, u"590.00"_s, u"190.00"_s, u"110.00"_s,
+                       u"220.00"_s, u"200.00"_s, u"120.00"_s}
+        << u"U$S 6380.00"_s;
+}
+
+void TestQuote::compute()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, prices);
+    QFETCH(QString, totalText);
+
+    const TQuote quote = Quote::compute(select(chosen));
+    QCOMPARE(quote.articleLines, lines);
+    QCOMPARE(quote.priceTexts, prices);
+    QCOMPARE(quote.totalText, totalText);
+    double sum = 0;
+    for (const QString &price : prices)
+        sum += price.toDouble();
+    QCOMPARE(quote.total, sum);
+}
+
+void TestQuote::articleLinesFollowCatalogueOrder()
+{
+    // The user may pick the extra first and the processor last: the quote keeps the
+    // catalogue's order whatever the order of choosing.
+    const TQuote forwards = Quote::compute(select({u"RadioButton1"_s, u"CheckBox2"_s}));
+    const TQuote backwards = Quote::compute(select({u"CheckBox2"_s, u"RadioButton1"_s}));
+    QCOMPARE(backwards.articleLines, forwards.articleLines);
+    QCOMPARE(forwards.articleLines,
+             (QStringList{u"Procesador Pentium I 200Mhz MMX"_s, u"CD Recorder 6.0 X"_s}));
+}
+
+void TestQuote::totalText_data()
+{
+    QTest::addColumn<double>("total");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("0") << 0.0 << u"U$S    0.00"_s;
+    QTest::newRow("80") << 80.0 << u"U$S   80.00"_s;
+    QTest::newRow("390") << 390.0 << u"U$S  390.00"_s;
+    QTest::newRow("1410") << 1410.0 << u"U$S 1410.00"_s;
+    QTest::newRow("6380") << 6380.0 << u"U$S 6380.00"_s;
+    QTest::newRow("wider than the field") << 123456.0 << u"U$S 123456.00"_s;
+}
+
+void TestQuote::totalText()
+{
+    QFETCH(double, total);
+    QFETCH(QString, text);
+
+    QCOMPARE(Quote::totalText(total), text);
+}
+
+void TestQuote::totalTextIgnoresCommaLocale()
+{
+    // The locale is compiled into the build tree by a CTest fixture (LOCPATH).
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    QVERIFY2(std::setlocale(LC_ALL, "es_UY.UTF-8"), "the es_UY locale is missing");
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%.2f", 1410.0);
+    const QString printfText = QString::fromLatin1(printed);
+    const QString text = Quote::totalText(1410);
+    std::setlocale(LC_ALL, previous.c_str());
+
+    QCOMPARE(printfText, u"1410,00"_s); // the locale is really in force
+    QCOMPARE(text, u"U$S 1410.00"_s);
+}
+
+QTEST_GUILESS_MAIN(TestQuote)
+#include "tst_quote.moc"
