@@ -1,2 +1,142 @@
 #include "tform1.h"
-TForm1::TForm1(QWidget *parent) : QWidget(parent) { setWindowTitle(QStringLiteral("INFORMATICA   TALVE")); }
+
+#include "quote.h"
+#include "tapplication.h"
+#include "tstorabletextvalidator.h"
+#include "ui_tform1.h"
+
+#include <QScreen>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TForm1>())
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    applyCatalogue();
+    applyFonts();
+
+    auto *validator = new TStorableTextValidator(this);
+    for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        edit->setValidator(validator);
+    }
+
+    for (QAbstractButton *button : m_optionButtons) {
+        if (qobject_cast<QRadioButton *>(button))
+            connect(button, &QAbstractButton::toggled, this, &TForm1::followCheckedOptions);
+    }
+    // Qt hands the Tab stop of a radio group to whichever radio last took the focus;
+    // take it back once the focus has moved.
+    connect(qApp, &QApplication::focusChanged, this, &TForm1::followCheckedOptions);
+    followCheckedOptions();
+
+    connect(ui->Button4, &QPushButton::clicked, this, [this] { runCommand(&TForm1::Button4Click); });
+
+    ui->Edit1->setFocus();
+    placeOnScreen();
+}
+
+TForm1::~TForm1()
+{
+    // The children, destroyed after this, move the focus as they go.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+void TForm1::applyCatalogue()
+{
+    for (const TOptionGroup &group : Catalogue::groups())
+        findChild<QGroupBox *>(group.frameName.toString())->setTitle(group.frameCaption.toString());
+    const auto options = Catalogue::options();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        m_optionButtons[i] = findChild<QAbstractButton *>(options[i].controlName.toString());
+        m_optionButtons[i]->setText(options[i].caption.toString());
+    }
+}
+
+void TForm1::applyFonts()
+{
+    QFont windowFont(u"MS Sans Serif"_s);
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+
+    // Wine's "MS Sans Serif" has a single bitmap size, so the large total is drawn in
+    // its scalable companion.
+    QFont totalFont(u"Tahoma"_s);
+    totalFont.setPixelSize(16);
+    totalFont.setBold(true);
+    ui->Edit4->setFont(totalFont);
+    QPalette totalPalette = ui->Edit4->palette();
+    totalPalette.setColor(QPalette::Text, QColor(128, 0, 0));
+    ui->Edit4->setPalette(totalPalette);
+
+    QFont priceFont(u"MS Sans Serif"_s);
+    priceFont.setPixelSize(9);
+    ui->ListBox1->setFont(priceFont);
+    QPalette pricePalette = ui->ListBox1->palette();
+    pricePalette.setColor(QPalette::Text, Qt::black);
+    ui->ListBox1->setPalette(pricePalette);
+
+    QPalette formPalette = palette();
+    formPalette.setColor(QPalette::Window, formPalette.color(QPalette::Button));
+    setPalette(formPalette);
+
+    // Each price level with its article line.
+    const int memoFirstLine = ui->Memo1->y() + ui->Memo1->frameWidth()
+                              + static_cast<int>(ui->Memo1->document()->documentMargin());
+    ui->ListBox1->setItemPlaces(memoFirstLine - ui->ListBox1->y(),
+                                ui->Memo1->fontMetrics().lineSpacing());
+}
+
+void TForm1::placeOnScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    QRect frame(QPoint(), frameGeometry().size());
+    frame.moveCenter(available.center());
+    move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
+}
+
+void TForm1::followCheckedOptions()
+{
+    for (QAbstractButton *button : m_optionButtons) {
+        if (qobject_cast<QRadioButton *>(button))
+            button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+void TForm1::clearFrame(const TOptionGroup &group)
+{
+    // An auto-exclusive radio button refuses to be unchecked while it is exclusive.
+    for (int i = group.firstOption; i <= group.lastOption; ++i) {
+        QAbstractButton *button = m_optionButtons[static_cast<std::size_t>(i)];
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+}
+
+void TForm1::runCommand(void (TForm1::*command)())
+{
+    try {
+        (this->*command)();
+    } catch (const std::exception &error) {
+        TApplication::showError(error);
+    }
+}
+
+void TForm1::Button4Click()
+{
+    TQuoteSelection selection;
+    for (std::size_t i = 0; i < m_optionButtons.size(); ++i)
+        selection.chosen[i] = m_optionButtons[i]->isChecked();
+    const TQuote quote = Quote::compute(selection);
+
+    ui->Memo1->setLines(quote.articleLines);
+    ui->ListBox1->clear();
+    ui->ListBox1->addItems(quote.priceTexts);
+    ui->Edit4->setText(quote.totalText);
+}

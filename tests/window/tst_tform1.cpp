@@ -1,0 +1,624 @@
+#include "catalogue.h"
+#include "tapplication.h"
+#include "tform1.h"
+#include "tlistbox.h"
+#include "tmemo.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+class TestTForm1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void frame();
+    void fonts();
+    void initialState();
+    void captionsFit();
+    void everyArticleLineFitsOnOneLine();
+    void pricesStandLevelWithArticleLines();
+
+    void oneChoicePerFrame();
+    void tabChain_data();
+    void tabChain();
+    void enterPressesOnlyTheFocusedButton();
+    void escapeDoesNothing();
+    void typing();
+    void pastedTextIsKeptStorable();
+
+    void total_data();
+    void total();
+    void totalTwiceGivesTheSame();
+
+    void errorBox();
+    void screenshot();
+
+private:
+    template <class T> T *control(const QString &name) const
+    {
+        return m_form->findChild<T *>(name);
+    }
+    void click(const QString &name);
+    void choose(const QStringList &names);
+    QStringList listItems() const;
+    static void type(QWidget *widget, const QString &text);
+
+    std::optional<TForm1> m_form;
+};
+
+void TestTForm1::init()
+{
+    m_form.emplace();
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&*m_form));
+    QTRY_VERIFY(m_form->isActiveWindow());
+}
+
+void TestTForm1::cleanup() { m_form.reset(); }
+
+void TestTForm1::click(const QString &name)
+{
+    auto *widget = control<QAbstractButton>(name);
+    QVERIFY2(widget, qPrintable(name));
+    // A radio button or check box takes clicks only on its indicator and caption.
+    const bool option = qobject_cast<QRadioButton *>(widget) || qobject_cast<QCheckBox *>(widget);
+    const QPoint at = option ? QPoint(8, widget->height() / 2) : widget->rect().center();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+}
+
+void TestTForm1::choose(const QStringList &names)
+{
+    for (const QString &name : names)
+        click(name);
+}
+
+QStringList TestTForm1::listItems() const
+{
+    QStringList items;
+    const auto *list = control<QListWidget>(u"ListBox1"_s);
+    for (int i = 0; i < list->count(); ++i)
+        items.append(list->item(i)->text());
+    return items;
+}
+
+// QTest::keyClicks takes only ASCII; accented letters come as key events with text.
+void TestTForm1::type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void TestTForm1::controls_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("Edit1") << QByteArray("QLineEdit") << u"TForm1"_s << QRect(104, 40, 241, 21) << QString();
+    QTest::newRow("GroupBox1") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(24, 16, 473, 121) << u"Datos del Cliente"_s;
+    QTest::newRow("Label1") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 32, 53, 13) << u"NOMBRE :"_s;
+    QTest::newRow("Label2") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 56, 65, 13) << u"DIRECCION :"_s;
+    QTest::newRow("Label5") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 80, 49, 13) << u"CEDULA :"_s;
+    QTest::newRow("Label3") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 104, 63, 13) << u"TELEFONO :"_s;
+    QTest::newRow("Edit2") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 48, 241, 21) << QString();
+    QTest::newRow("Edit3") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 96, 121, 21) << QString();
+    QTest::newRow("Button1") << QByteArray("QPushButton") << u"GroupBox1"_s << QRect(360, 24, 89, 25) << u"Grabar"_s;
+    QTest::newRow("Button2") << QByteArray("QPushButton") << u"GroupBox1"_s << QRect(360, 56, 89, 25) << u"Cancelar"_s;
+    QTest::newRow("Button3") << QByteArray("QPushButton") << u"GroupBox1"_s << QRect(360, 88, 89, 25) << u"Salir"_s;
+    QTest::newRow("Edit5") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 72, 161, 21) << QString();
+    QTest::newRow("Button4") << QByteArray("QPushButton") << u"TForm1"_s << QRect(544, 24, 81, 33) << u"T O T A L"_s;
+    QTest::newRow("Edit4") << QByteArray("QLineEdit") << u"TForm1"_s << QRect(504, 72, 153, 28) << QString();
+    QTest::newRow("Label4") << QByteArray("QLabel") << u"TForm1"_s << QRect(608, 112, 60, 13) << u"Precio (U$S)"_s;
+    QTest::newRow("Label6") << QByteArray("QLabel") << u"TForm1"_s << QRect(504, 128, 61, 13) << u"ARTICULOS"_s;
+    QTest::newRow("Memo1") << QByteArray("QPlainTextEdit") << u"TForm1"_s << QRect(416, 144, 193, 153) << QString();
+    QTest::newRow("ListBox1") << QByteArray("QListWidget") << u"TForm1"_s << QRect(616, 136, 49, 177) << QString();
+    QTest::newRow("GroupBox2") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(0, 152, 153, 137) << u"PROCESADOR"_s;
+    QTest::newRow("GroupBox3") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(160, 152, 129, 137) << u"DISCO RÍGIDO"_s;
+    QTest::newRow("GroupBox4") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(296, 152, 113, 137) << u"MEMORIA RAM"_s;
+    QTest::newRow("GroupBox5") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(8, 304, 161, 129) << u"MONITOR"_s;
+    QTest::newRow("GroupBox6") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(176, 304, 161, 129) << u"MULTIMEDIA"_s;
+    QTest::newRow("GroupBox7") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(344, 304, 145, 129) << u"IMPRESORA"_s;
+    QTest::newRow("RadioButton7") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 16, 113, 17) << u"Pentium III 550 Mhz"_s;
+    QTest::newRow("RadioButton6") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 32, 113, 17) << u"Pentium III 450 Mhz"_s;
+    QTest::newRow("RadioButton5") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 48, 113, 17) << u"Pentium II 366 Mhz"_s;
+    QTest::newRow("RadioButton4") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 64, 113, 17) << u"Pentium II 333 Mhz"_s;
+    QTest::newRow("RadioButton3") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 80, 113, 17) << u"Pentium II 300 Mhz"_s;
+    QTest::newRow("RadioButton2") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 96, 137, 17) << u"Pentium I 233Mhz MMX"_s;
+    QTest::newRow("RadioButton1") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 112, 137, 17) << u"Pentium I 200Mhz MMX"_s;
+    QTest::newRow("RadioButton14") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 16, 113, 17) << u"15.0 GygaBytes"_s;
+    QTest::newRow("RadioButton13") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 32, 113, 17) << u"9.2 GygaBytes"_s;
+    QTest::newRow("RadioButton12") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 48, 113, 17) << u"6.5 GygaBytes"_s;
+    QTest::newRow("RadioButton11") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 64, 113, 17) << u"4.1 GygaBytes"_s;
+    QTest::newRow("RadioButton10") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 80, 113, 17) << u"3.2 GygaBytes"_s;
+    QTest::newRow("RadioButton9") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 96, 113, 17) << u"2.5 GygaBytes"_s;
+    QTest::newRow("RadioButton8") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 112, 113, 17) << u"2.0 GygaBytes"_s;
+    QTest::newRow("RadioButton18") << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 32, 97, 17) << u"128 MegaBytes"_s;
+    QTest::newRow("RadioButton17") << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 56, 89, 17) << u"96 MegaBytes"_s;
+    QTest::newRow("RadioButton16") << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 80, 89, 17) << u"64 MegaBytes"_s;
+    QTest::newRow("RadioButton15") << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 104, 89, 17) << u"32 MegaBytes"_s;
+    QTest::newRow("RadioButton22") << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 24, 145, 17) << u"SVGA 17' con 12MB video"_s;
+    QTest::newRow("RadioButton21") << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 48, 145, 17) << u"SVGA 17' con 8 MB video"_s;
+    QTest::newRow("RadioButton20") << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 72, 145, 17) << u"SVGA 15' con 8 MB video"_s;
+    QTest::newRow("RadioButton19") << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 96, 145, 17) << u"SVGA 15' con 4 MB video"_s;
+    QTest::newRow("RadioButton24") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 24, 145, 17) << u"DVD 4X+T. Sonido 32Bits"_s;
+    QTest::newRow("RadioButton23") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 40, 145, 17) << u"DVD 2X+T. Sonido 32Bits"_s;
+    QTest::newRow("RadioButton25") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 56, 145, 17) << u"CD 50X+T. sonido 32Bits"_s;
+    QTest::newRow("RadioButton26") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 72, 145, 17) << u"CD 42X+T. sonido 32Bits"_s;
+    QTest::newRow("RadioButton27") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 88, 145, 17) << u"CD 36X+T. sonido 16Bits"_s;
+    QTest::newRow("RadioButton28") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 104, 113, 17) << u"Sin Multimedia"_s;
+    QTest::newRow("RadioButton29") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 24, 129, 17) << u"Canon Laser 2300 LX"_s;
+    QTest::newRow("RadioButton30") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 40, 129, 17) << u"Sharp RFX-100 (laser)"_s;
+    QTest::newRow("RadioButton31") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 56, 113, 17) << u"Lexmark 3600"_s;
+    QTest::newRow("RadioButton32") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 72, 113, 17) << u"H. Packard 695 C"_s;
+    QTest::newRow("RadioButton33") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 88, 113, 17) << u"Canon BJC 290"_s;
+    QTest::newRow("RadioButton34") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 104, 113, 17) << u"Sin Impresora"_s;
+    QTest::newRow("CheckBox1") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 320, 177, 17) << u"Scanner de mesa 1200x1200dpi"_s;
+    QTest::newRow("CheckBox2") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 336, 121, 17) << u"CD Recorder 6.0 X"_s;
+    QTest::newRow("CheckBox3") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 352, 145, 17) << u"Digital Camcorder KODAK"_s;
+    QTest::newRow("CheckBox4") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 368, 185, 17) << u"Data/Voice/Fax Modem 56.6Kbps"_s;
+    QTest::newRow("CheckBox5") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 384, 169, 17) << u"Tarjeta aceleradora de gráficos"_s;
+    QTest::newRow("CheckBox6") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 400, 145, 17) << u"Tarjeta para T.V. y Radio"_s;
+    QTest::newRow("CheckBox7") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 416, 129, 17) << u"Microsoft IntelliMouse"_s;
+}
+
+void TestTForm1::controls()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    QWidget *widget = control<QWidget>(name);
+    QVERIFY(widget);
+    QVERIFY(widget->inherits(kind));
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->geometry(), geometry);
+    QVERIFY(widget->isVisible());
+
+    QString text;
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        text = label->text();
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        text = button->text();
+    else if (auto *box = qobject_cast<QGroupBox *>(widget))
+        text = box->title();
+    QCOMPARE(text, caption);
+    QVERIFY2(!text.contains(u'&'), "no caption carries an accelerator");
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        QVERIFY(button->shortcut().isEmpty());
+}
+
+void TestTForm1::frame()
+{
+    QCOMPARE(m_form->objectName(), u"TForm1"_s);
+    QCOMPARE(m_form->windowTitle(), u"INFORMATICA   TALVE"_s);
+    QCOMPARE(m_form->size(), QSize(678, 443));
+    QCOMPARE(m_form->minimumSize(), QSize(678, 443));
+    QCOMPARE(m_form->maximumSize(), QSize(678, 443));
+    QVERIFY(m_form->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    const QRect screen = m_form->screen()->availableGeometry();
+    const QRect placed = m_form->frameGeometry();
+    QVERIFY(placed.left() >= 0 && placed.top() >= 0);
+    // Centred before the window system tells the frame's width, so off by half of it at most.
+    const QSize frameMargins = placed.size() - m_form->size();
+    QVERIFY(qAbs(placed.center().x() - screen.center().x()) <= frameMargins.width() / 2);
+    QVERIFY(qAbs(placed.center().y() - screen.center().y()) <= frameMargins.height() / 2);
+
+    // What is drawn: button face around the controls, the window colour inside the
+    // edit boxes, the memo and the list, also in the band above the list's first item.
+    const QPalette palette = m_form->palette();
+    const QImage image = m_form->grab().toImage();
+    QCOMPARE(image.pixelColor(2, 2), palette.color(QPalette::Button));
+    for (const QString &name : {u"Edit1"_s, u"Edit4"_s, u"Memo1"_s, u"ListBox1"_s}) {
+        const QRect inside = control<QWidget>(name)->geometry().adjusted(4, 4, -4, -4);
+        for (const QPoint at : {inside.center(), inside.topRight(), inside.bottomRight()})
+            QCOMPARE(image.pixelColor(at), palette.color(QPalette::Base));
+    }
+}
+
+void TestTForm1::fonts()
+{
+    const QFont window = m_form->font();
+    QCOMPARE(window.family(), u"MS Sans Serif"_s);
+    QCOMPARE(window.pixelSize(), 11);
+    QCOMPARE(QFontInfo(window).family(), u"MS Sans Serif"_s); // the face is really there
+
+    const auto *total = control<QLineEdit>(u"Edit4"_s);
+    QCOMPARE(total->font().pixelSize(), 16);
+    QVERIFY(total->font().bold());
+    QCOMPARE(QFontInfo(total->font()).pixelSize(), 16);
+    QCOMPARE(total->palette().color(QPalette::Text), QColor(128, 0, 0));
+
+    const auto *prices = control<QListWidget>(u"ListBox1"_s);
+    QCOMPARE(prices->font().pixelSize(), 9);
+    QCOMPARE(prices->palette().color(QPalette::Text), QColor(Qt::black));
+}
+
+void TestTForm1::initialState()
+{
+    for (const QString &name : {u"Edit1"_s, u"Edit2"_s, u"Edit3"_s, u"Edit4"_s, u"Edit5"_s})
+        QCOMPARE(control<QLineEdit>(name)->text(), QString());
+    QCOMPARE(control<TMemo>(u"Memo1"_s)->lines(), QStringList{QString()});
+    QVERIFY(control<TMemo>(u"Memo1"_s)->isReadOnly());
+    QCOMPARE(control<QListWidget>(u"ListBox1"_s)->count(), 0);
+    for (const TCatalogueOption &option : Catalogue::options())
+        QVERIFY(!control<QAbstractButton>(option.controlName.toString())->isChecked());
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>(u"Edit1"_s));
+}
+
+void TestTForm1::captionsFit()
+{
+    QStyle *style = m_form->style();
+    for (QWidget *widget : m_form->findChildren<QWidget *>()) {
+        const QFontMetrics metrics(widget->font());
+        QRect room;
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            text = label->text();
+            room = label->contentsRect();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = text = button->text();
+            const auto element = qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonContents
+                                 : qobject_cast<QCheckBox *>(button) ? QStyle::SE_CheckBoxContents
+                                                                     : QStyle::SE_PushButtonContents;
+            room = style->subElementRect(element, &option, button);
+        } else if (auto *box = qobject_cast<QGroupBox *>(widget)) {
+            QStyleOptionGroupBox option;
+            option.initFrom(box);
+            option.text = text = box->title();
+            option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            const QRect label =
+                style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+            QVERIFY2(box->rect().contains(label), qPrintable(text));
+            room = label;
+        } else {
+            continue;
+        }
+        QVERIFY2(metrics.horizontalAdvance(text) <= room.width(),
+                 qPrintable(u"%1: \"%2\" is %3 px wide in %4"_s.arg(widget->objectName(), text)
+                                .arg(metrics.horizontalAdvance(text))
+                                .arg(room.width())));
+        QVERIFY2(metrics.height() <= room.height(), qPrintable(widget->objectName()));
+    }
+
+    auto *total = control<QLineEdit>(u"Edit4"_s);
+    total->setText(u"U$S 6380.00"_s);
+    QVERIFY(QFontMetrics(total->font()).horizontalAdvance(total->text())
+            <= total->contentsRect().width() - 4);
+
+    auto *prices = control<QListWidget>(u"ListBox1"_s);
+    for (const TCatalogueOption &option : Catalogue::options()) {
+        QVERIFY(QFontMetrics(prices->font()).horizontalAdvance(option.priceText.toString())
+                < prices->viewport()->width() - 2);
+    }
+}
+
+void TestTForm1::everyArticleLineFitsOnOneLine()
+{
+    auto *memo = control<TMemo>(u"Memo1"_s);
+    for (const TCatalogueOption &option : Catalogue::options()) {
+        const std::optional<QString> line = Catalogue::articleLine(option);
+        if (!line)
+            continue;
+        memo->setLines({*line});
+        const QTextBlock block = memo->document()->firstBlock();
+        memo->document()->documentLayout()->blockBoundingRect(block); // lays the block out
+        QVERIFY2(block.layout()->lineCount() == 1, qPrintable(*line + u" wraps"_s));
+    }
+}
+
+void TestTForm1::pricesStandLevelWithArticleLines()
+{
+    choose({u"RadioButton1"_s, u"RadioButton8"_s, u"CheckBox1"_s});
+    click(u"Button4"_s);
+    auto *memo = control<TMemo>(u"Memo1"_s);
+    auto *prices = control<QListWidget>(u"ListBox1"_s);
+    QCOMPARE(prices->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QRect line = memo->cursorRect(QTextCursor(memo->document()->findBlockByNumber(i)));
+        const QRect item = prices->visualItemRect(prices->item(i));
+        const int lineTop = memo->viewport()->mapTo(&*m_form, line.topLeft()).y();
+        const int itemTop = prices->viewport()->mapTo(&*m_form, item.topLeft()).y();
+        QCOMPARE(itemTop, lineTop);
+        QCOMPARE(item.height(), line.height());
+    }
+}
+
+void TestTForm1::oneChoicePerFrame()
+{
+    click(u"RadioButton16"_s);
+    click(u"RadioButton3"_s);
+    click(u"RadioButton7"_s);
+    QVERIFY(!control<QRadioButton>(u"RadioButton3"_s)->isChecked());
+    QVERIFY(control<QRadioButton>(u"RadioButton7"_s)->isChecked());
+    QVERIFY(control<QRadioButton>(u"RadioButton16"_s)->isChecked());
+
+    // A checked option stays checked when clicked again; a check box toggles.
+    click(u"RadioButton7"_s);
+    QVERIFY(control<QRadioButton>(u"RadioButton7"_s)->isChecked());
+    click(u"CheckBox3"_s);
+    QVERIFY(control<QCheckBox>(u"CheckBox3"_s)->isChecked());
+    click(u"CheckBox3"_s);
+    QVERIFY(!control<QCheckBox>(u"CheckBox3"_s)->isChecked());
+    QVERIFY(!control<QCheckBox>(u"CheckBox3"_s)->isTristate());
+}
+
+void TestTForm1::tabChain_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("pressedAway"); // pressed, then released off the button
+    QTest::addColumn<QStringList>("checkedStops");
+
+    QTest::newRow("nothing checked") << QStringList() << QString() << QStringList();
+    // The processor frame's focus went to RadioButton5 first, then the check moved on.
+    QTest::newRow("some frames checked")
+        << QStringList{u"RadioButton5"_s, u"RadioButton3"_s, u"RadioButton28"_s, u"RadioButton33"_s}
+        << QString() << QStringList{u"RadioButton3"_s, u"RadioButton28"_s, u"RadioButton33"_s};
+    // The focus alone, without a check, moves no Tab stop.
+    QTest::newRow("focus on an unchecked option")
+        << QStringList{u"RadioButton3"_s} << u"RadioButton6"_s
+        << QStringList{u"RadioButton3"_s};
+    QTest::newRow("focus in a frame with nothing checked")
+        << QStringList() << u"RadioButton20"_s << QStringList();
+    QTest::newRow("every frame checked")
+        << QStringList{u"RadioButton1"_s, u"RadioButton14"_s, u"RadioButton15"_s,
+                       u"RadioButton22"_s, u"RadioButton23"_s, u"RadioButton34"_s}
+        << QString()
+        << QStringList{u"RadioButton1"_s, u"RadioButton14"_s, u"RadioButton15"_s,
+                       u"RadioButton22"_s, u"RadioButton23"_s, u"RadioButton34"_s};
+}
+
+void TestTForm1::tabChain()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, pressedAway);
+    QFETCH(QStringList, checkedStops);
+
+    choose(clicks);
+    if (!pressedAway.isEmpty()) {
+        auto *radio = control<QRadioButton>(pressedAway);
+        QTest::mousePress(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+        QTest::mouseRelease(radio, Qt::LeftButton, {}, QPoint(-40, -40));
+        QCOMPARE(QApplication::focusWidget(), radio);
+        QVERIFY(!radio->isChecked());
+    }
+    control<QWidget>(u"Edit1"_s)->setFocus(Qt::OtherFocusReason);
+    const QStringList expected = QStringList{u"Edit2"_s, u"Edit3"_s, u"Button1"_s, u"Button2"_s,
+                                             u"Button3"_s, u"Edit5"_s, u"Button4"_s, u"Edit4"_s,
+                                             u"Memo1"_s}
+                                 + checkedStops
+                                 + QStringList{u"CheckBox1"_s, u"CheckBox2"_s, u"CheckBox3"_s,
+                                               u"CheckBox4"_s, u"CheckBox5"_s, u"CheckBox6"_s,
+                                               u"CheckBox7"_s, u"ListBox1"_s, u"Edit1"_s};
+    QStringList visited;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(visited, expected);
+
+    // Backwards the same way.
+    QStringList back;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        back.append(QApplication::focusWidget()->objectName());
+    }
+    QStringList reversed(expected.rbegin() + 1, expected.rend());
+    reversed.append(u"Edit1"_s);
+    QCOMPARE(back, reversed);
+}
+
+void TestTForm1::enterPressesOnlyTheFocusedButton()
+{
+    auto *total = control<QLineEdit>(u"Edit4"_s);
+    QTest::keyClick(control<QWidget>(u"Edit1"_s), Qt::Key_Return);
+    QTest::keyClick(control<QWidget>(u"CheckBox1"_s), Qt::Key_Enter);
+    QCOMPARE(total->text(), QString());
+    QVERIFY(!control<QCheckBox>(u"CheckBox1"_s)->isChecked());
+
+    auto *button = control<QPushButton>(u"Button4"_s);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(total->text(), u"U$S    0.00"_s);
+    total->clear();
+    QTest::keyClick(button, Qt::Key_Enter);
+    QCOMPARE(total->text(), u"U$S    0.00"_s);
+}
+
+void TestTForm1::escapeDoesNothing()
+{
+    control<QLineEdit>(u"Edit1"_s)->setText(u"Juan"_s);
+    QTest::keyClick(control<QWidget>(u"Edit1"_s), Qt::Key_Escape);
+    QTest::keyClick(control<QWidget>(u"Button4"_s), Qt::Key_Escape);
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(control<QLineEdit>(u"Edit1"_s)->text(), u"Juan"_s);
+    QCOMPARE(control<QLineEdit>(u"Edit4"_s)->text(), QString());
+}
+
+void TestTForm1::typing()
+{
+    auto *memo = control<TMemo>(u"Memo1"_s);
+    memo->setFocus(Qt::TabFocusReason);
+    type(memo, u"abc"_s);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QCOMPARE(memo->toPlainText(), QString());
+    QCOMPARE(memo->lines(), QStringList{QString()});
+
+    auto *total = control<QLineEdit>(u"Edit4"_s);
+    type(total, u"U$S 99"_s);
+    QCOMPARE(total->text(), u"U$S 99"_s);
+
+    auto *name = control<QLineEdit>(u"Edit1"_s);
+    type(name, u"José Núñez"_s);
+    QCOMPARE(name->text(), u"José Núñez"_s);
+
+    // An edit box entered with Tab has its text selected.
+    control<QWidget>(u"Edit3"_s)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), name);
+    QCOMPARE(name->selectedText(), u"José Núñez"_s);
+}
+
+void TestTForm1::pastedTextIsKeptStorable()
+{
+    auto *address = control<QLineEdit>(u"Edit2"_s);
+    address->setFocus(Qt::TabFocusReason);
+    QGuiApplication::clipboard()->setText(u"Av. Italia\r\n1234\tapto 5 日本 😀 €"_s);
+    QTest::keySequence(address, QKeySequence::Paste);
+    QCOMPARE(address->text(), u"Av. Italia 1234apto 5   €"_s);
+
+    // Any length: far past QLineEdit's default limit.
+    const QString longText(40000, u'x');
+    QGuiApplication::clipboard()->setText(longText);
+    address->clear();
+    QTest::keySequence(address, QKeySequence::Paste);
+    QCOMPARE(address->text(), longText);
+}
+
+void TestTForm1::total_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("prices");
+    QTest::addColumn<QString>("totalText");
+
+    QTest::newRow("nothing chosen") << QStringList() << QStringList() << QStringList()
+                                    << u"U$S    0.00"_s;
+    QTest::newRow("only the nothing options")
+        << QStringList{u"RadioButton28"_s, u"RadioButton34"_s} << QStringList() << QStringList()
+        << u"U$S    0.00"_s;
+    QTest::newRow("worked case, chosen in any order")
+        << QStringList{u"CheckBox7"_s, u"RadioButton21"_s, u"RadioButton16"_s, u"RadioButton12"_s,
+                       u"RadioButton1"_s, u"RadioButton4"_s}
+        << QStringList{u"Procesador Pentium II 333 Mhz"_s, u"Disco Rígido de 6.5 GygaBytes"_s,
+                       u"64 MegaBytes de Memoria RAM"_s, u"Monitor SVGA 17' con 8 MB video"_s,
+                       u"Microsoft IntelliMouse"_s}
+        << QStringList{u"470.00"_s, u"170.00"_s, u"150.00"_s, u"500.00"_s, u"120.00"_s}
+        << u"U$S 1410.00"_s;
+    QTest::newRow("every extra")
+        << QStringList{u"CheckBox1"_s, u"CheckBox2"_s, u"CheckBox3"_s, u"CheckBox4"_s,
+                       u"CheckBox5"_s, u"CheckBox6"_s, u"CheckBox7"_s}
+        << QStringList{u"Scanner de mesa 1200x1200dpi"_s, u"CD Recorder 6.0 X"_s,
+                       u"Digital Camcorder KODAK"_s, u"Data/Voice/Fax Modem 56.6Kbps"_s,
+                       u"Tarjeta aceleradora de gráficos"_s, u"Tarjeta para T.V. y Radio"_s,
+                       u"Microsoft IntelliMouse"_s}
+        << QStringList{u"210.00"_s, u"590.00"_s, u"190.00"_s, u"110.00"_s, u"220.00"_s,
+                       u"200.00"_s, u"120.00"_s}
+        << u"U$S 1640.00"_s;
+    QTest::newRow("an extra ticked twice is not chosen")
+        << QStringList{u"RadioButton31"_s, u"CheckBox2"_s, u"CheckBox2"_s}
+        << QStringList{u"Impresora Lexmark 3600"_s} << QStringList{u"670.00"_s}
+        << u"U$S  670.00"_s;
+}
+
+void TestTForm1::total()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, prices);
+    QFETCH(QString, totalText);
+
+    control<QLineEdit>(u"Edit4"_s)->setText(u"typed by hand"_s);
+    choose(clicks);
+    click(u"Button4"_s);
+    QCOMPARE(control<TMemo>(u"Memo1"_s)->lines(), lines);
+    QCOMPARE(control<TMemo>(u"Memo1"_s)->toPlainText(), lines.join(u'\n'));
+    QCOMPARE(listItems(), prices);
+    QCOMPARE(control<QLineEdit>(u"Edit4"_s)->text(), totalText);
+}
+
+void TestTForm1::totalTwiceGivesTheSame()
+{
+    choose({u"RadioButton2"_s, u"CheckBox4"_s});
+    click(u"Button4"_s);
+    const QStringList lines = control<TMemo>(u"Memo1"_s)->lines();
+    const QStringList prices = listItems();
+    click(u"Button4"_s);
+    QCOMPARE(control<TMemo>(u"Memo1"_s)->lines(), lines);
+    QCOMPARE(listItems(), prices);
+    QCOMPARE(lines.size(), 2);
+
+    // A choice changed after TOTAL shows only at the next TOTAL.
+    click(u"RadioButton1"_s);
+    QCOMPARE(control<TMemo>(u"Memo1"_s)->lines(), lines);
+    click(u"Button4"_s);
+    QCOMPARE(control<TMemo>(u"Memo1"_s)->lines().first(), u"Procesador Pentium I 200Mhz MMX"_s);
+}
+
+void TestTForm1::errorBox()
+{
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        Qt::WindowModality modality = Qt::NonModal;
+    } seen;
+    QTimer::singleShot(0, this, [&seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                box->windowModality()};
+        box->button(QMessageBox::Ok)->click();
+    });
+    TApplication::showError(std::runtime_error("Stream write error"));
+    QCOMPARE(seen.title, u"Programa de Venta de Computadoras - TALVE"_s);
+    QCOMPARE(seen.text, u"Stream write error."_s);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+}
+
+void TestTForm1::screenshot()
+{
+    // For a person to look at: the worked case on screen.
+    control<QLineEdit>(u"Edit1"_s)->setText(u"José Pérez"_s);
+    control<QLineEdit>(u"Edit2"_s)->setText(u"Av. Italia 1234"_s);
+    choose({u"RadioButton4"_s, u"RadioButton12"_s, u"RadioButton16"_s, u"RadioButton21"_s,
+            u"CheckBox7"_s});
+    click(u"Button4"_s);
+    const QImage image = m_form->grab().toImage();
+    QCOMPARE(image.size(), QSize(678, 443));
+    QVERIFY(image.save(QStringLiteral(SCREENSHOT_DIR "/talve-window.png")));
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestTForm1 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tform1.moc"

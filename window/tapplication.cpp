@@ -1,0 +1,45 @@
+#include "tapplication.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QMessageBox>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Debian's fonts-wine ships the faces the window was drawn with, outside fontconfig's path.
+void addWineFaces()
+{
+    const QString folder = u"/usr/share/wine/fonts/"_s;
+    for (const QString &file : {u"ms_sans_serif.ttf"_s, u"tahoma.ttf"_s}) {
+        if (QFile::exists(folder + file))
+            QFontDatabase::addApplicationFont(folder + file);
+    }
+    QFont::insertSubstitution(u"MS Sans Serif"_s, u"Tahoma"_s);
+}
+
+} // namespace
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    // The classic style: its indicator and margin metrics are those the form was
+    // laid out for; Fusion's wider radio indicator would clip captions.
+    setStyle(u"Windows"_s);
+    addWineFaces();
+    if (m_qtTranslator.load(u"qtbase_es"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTranslator);
+}
+
+QString TApplication::title() { return u"Programa de Venta de Computadoras - TALVE"_s; }
+
+void TApplication::showError(const std::exception &error)
+{
+    QMessageBox box(QMessageBox::Critical, title(), QString::fromUtf8(error.what()) + u'.',
+                    QMessageBox::Ok, activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QStringList>
+
+// The read-only article list. Its lines behave like a classic memo's: it starts with
+// one empty line and a clear leaves none, two states a text document cannot tell
+// apart but the saved quote does.
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit TMemo(QWidget *parent = nullptr);
+
+    const QStringList &lines() const { return m_lines; }
+    void setLines(const QStringList &lines);
+    void clearLines();
+
+private:
+    QStringList m_lines{QString()};
+};
