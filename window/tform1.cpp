@@ -1,11 +1,15 @@
 #include "tform1.h"
 
 #include "quote.h"
+#include "quotefile.h"
 #include "tapplication.h"
 #include "tstorabletextvalidator.h"
 #include "ui_tform1.h"
 
+#include <QCloseEvent>
+#include <QMessageBox>
 #include <QScreen>
+#include <QSessionManager>
 
 #include <limits>
 
@@ -35,7 +39,13 @@ TForm1::TForm1(QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &TForm1::followCheckedOptions);
     followCheckedOptions();
 
+    connect(ui->Button1, &QPushButton::clicked, this, [this] { runCommand(&TForm1::Button1Click); });
+    connect(ui->Button2, &QPushButton::clicked, this, [this] { runCommand(&TForm1::Button2Click); });
+    connect(ui->Button3, &QPushButton::clicked, this, [this] { runCommand(&TForm1::Button3Click); });
     connect(ui->Button4, &QPushButton::clicked, this, [this] { runCommand(&TForm1::Button4Click); });
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitData);
+#endif
 
     ui->Edit1->setFocus();
     placeOnScreen();
@@ -139,4 +149,83 @@ void TForm1::Button4Click()
     ui->ListBox1->clear();
     ui->ListBox1->addItems(quote.priceTexts);
     ui->Edit4->setText(quote.totalText);
+}
+
+TQuoteFile TForm1::quoteFile() const
+{
+    return TQuoteFile(ui->Memo1->lines(),
+                      {ui->Edit1->text(), ui->Edit2->text(), ui->Edit5->text(), ui->Edit3->text()},
+                      ui->Edit4->text());
+}
+
+void TForm1::Button1Click()
+{
+    // The file takes what the window shows at the click; the modal dialog keeps it so.
+    const TQuoteFile file = quoteFile();
+    const std::optional<QString> path = SaveDialog1.execute(this);
+    if (!path)
+        return;
+    file.write(*path);
+    m_savedBytes = file.bytes();
+}
+
+void TForm1::Button2Click()
+{
+    for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5})
+        edit->setText(QString());
+    ui->Memo1->clearLines();
+    ui->ListBox1->clear();
+    for (const TOptionGroup &group : Catalogue::groups())
+        clearFrame(group);
+    for (QAbstractButton *button : m_optionButtons) {
+        if (!qobject_cast<QRadioButton *>(button))
+            button->setChecked(false);
+    }
+}
+
+void TForm1::Button3Click() { close(); }
+
+bool TForm1::holdsUnsavedQuote() const
+{
+    if (m_savedBytes) {
+        try {
+            return quoteFile().bytes() != *m_savedBytes;
+        } catch (const std::exception &) {
+            return true; // cannot be saved as it stands, so it differs from the saved file
+        }
+    }
+    for (const QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
+        if (!edit->text().isEmpty())
+            return true;
+    }
+    return !ui->Memo1->lines().join(QString()).isEmpty();
+}
+
+bool TForm1::FormCloseQuery()
+{
+    if (!holdsUnsavedQuote())
+        return true;
+    QMessageBox box(QMessageBox::NoIcon, u"Salir del Programa"_s, u"Estas Seguro de Salir ?"_s,
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::commitData(QSessionManager &manager)
+{
+#ifndef QT_NO_SESSIONMANAGER
+    // The desktop session is ending: the same rule decides whether the program consents.
+    if (manager.allowsInteraction() && !FormCloseQuery())
+        manager.cancel();
+#else
+    Q_UNUSED(manager);
+#endif
 }

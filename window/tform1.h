@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue.h"
+#include "tsavedialog.h"
 
 #include <QWidget>
 
@@ -9,6 +10,8 @@
 
 class QAbstractButton;
 class QRadioButton;
+class QSessionManager;
+class TQuoteFile;
 
 namespace Ui {
 class TForm1;
@@ -23,10 +26,25 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
+    // "Grabar": saves the article list, the customer and the total in a file.
+    void Button1Click();
+    // "Cancelar": clears every box, list and choice for the next customer.
+    void Button2Click();
+    // "Salir": closes the window as its own close box does, which ends the program.
+    void Button3Click();
     // "T O T A L": lists the chosen articles and their prices and shows the total.
     void Button4Click();
 
+    // Whether the window may close: asks first when that would lose a quote.
+    bool FormCloseQuery();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    TQuoteFile quoteFile() const;
+    bool holdsUnsavedQuote() const;
+    void commitData(QSessionManager &manager);
     void applyCatalogue();
     void applyFonts();
     void placeOnScreen();
@@ -38,4 +56,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     std::array<QAbstractButton *, Catalogue::optionCount> m_optionButtons{};
+    TSaveDialog SaveDialog1;
+    // The bytes of the file written last in this run, to tell whether a close loses work.
+    std::optional<QByteArray> m_savedBytes;
 };

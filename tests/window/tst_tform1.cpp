@@ -1,8 +1,5 @@
 #include "catalogue.h"
-#include "tapplication.h"
-#include "tform1.h"
-#include "tlistbox.h"
-#include "tmemo.h"
+#include "formtest.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
@@ -18,19 +15,15 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTimer>
 
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
-class TestTForm1 : public QObject {
+class TestTForm1 : public FormTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void controls_data();
     void controls();
     void frame();
@@ -54,66 +47,7 @@ private slots:
 
     void errorBox();
     void screenshot();
-
-private:
-    template <class T> T *control(const QString &name) const
-    {
-        return m_form->findChild<T *>(name);
-    }
-    void click(const QString &name);
-    void choose(const QStringList &names);
-    QStringList listItems() const;
-    static void type(QWidget *widget, const QString &text);
-
-    std::optional<TForm1> m_form;
 };
-
-void TestTForm1::init()
-{
-    m_form.emplace();
-    m_form->show();
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&*m_form));
-    QTRY_VERIFY(m_form->isActiveWindow());
-}
-
-void TestTForm1::cleanup() { m_form.reset(); }
-
-void TestTForm1::click(const QString &name)
-{
-    auto *widget = control<QAbstractButton>(name);
-    QVERIFY2(widget, qPrintable(name));
-    // A radio button or check box takes clicks only on its indicator and caption.
-    const bool option = qobject_cast<QRadioButton *>(widget) || qobject_cast<QCheckBox *>(widget);
-    const QPoint at = option ? QPoint(8, widget->height() / 2) : widget->rect().center();
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-}
-
-void TestTForm1::choose(const QStringList &names)
-{
-    for (const QString &name : names)
-        click(name);
-}
-
-QStringList TestTForm1::listItems() const
-{
-    QStringList items;
-    const auto *list = control<QListWidget>(u"ListBox1"_s);
-    for (int i = 0; i < list->count(); ++i)
-        items.append(list->item(i)->text());
-    return items;
-}
-
-// QTest::keyClicks takes only ASCII; accented letters come as key events with text.
-void TestTForm1::type(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 void TestTForm1::controls_data()
 {
@@ -219,25 +153,25 @@ void TestTForm1::controls()
 
 void TestTForm1::frame()
 {
-    QCOMPARE(m_form->objectName(), u"TForm1"_s);
-    QCOMPARE(m_form->windowTitle(), u"INFORMATICA   TALVE"_s);
-    QCOMPARE(m_form->size(), QSize(678, 443));
-    QCOMPARE(m_form->minimumSize(), QSize(678, 443));
-    QCOMPARE(m_form->maximumSize(), QSize(678, 443));
-    QVERIFY(m_form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(form().objectName(), u"TForm1"_s);
+    QCOMPARE(form().windowTitle(), u"INFORMATICA   TALVE"_s);
+    QCOMPARE(form().size(), QSize(678, 443));
+    QCOMPARE(form().minimumSize(), QSize(678, 443));
+    QCOMPARE(form().maximumSize(), QSize(678, 443));
+    QVERIFY(form().windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    const QRect screen = m_form->screen()->availableGeometry();
-    const QRect placed = m_form->frameGeometry();
+    const QRect screen = form().screen()->availableGeometry();
+    const QRect placed = form().frameGeometry();
     QVERIFY(placed.left() >= 0 && placed.top() >= 0);
     // Centred before the window system tells the frame's width, so off by half of it at most.
-    const QSize frameMargins = placed.size() - m_form->size();
+    const QSize frameMargins = placed.size() - form().size();
     QVERIFY(qAbs(placed.center().x() - screen.center().x()) <= frameMargins.width() / 2);
     QVERIFY(qAbs(placed.center().y() - screen.center().y()) <= frameMargins.height() / 2);
 
     // What is drawn: button face around the controls, the window colour inside the
     // edit boxes, the memo and the list, also in the band above the list's first item.
-    const QPalette palette = m_form->palette();
-    const QImage image = m_form->grab().toImage();
+    const QPalette palette = form().palette();
+    const QImage image = form().grab().toImage();
     QCOMPARE(image.pixelColor(2, 2), palette.color(QPalette::Button));
     for (const QString &name : {u"Edit1"_s, u"Edit4"_s, u"Memo1"_s, u"ListBox1"_s}) {
         const QRect inside = control<QWidget>(name)->geometry().adjusted(4, 4, -4, -4);
@@ -248,7 +182,7 @@ void TestTForm1::frame()
 
 void TestTForm1::fonts()
 {
-    const QFont window = m_form->font();
+    const QFont window = form().font();
     QCOMPARE(window.family(), u"MS Sans Serif"_s);
     QCOMPARE(window.pixelSize(), 11);
     QCOMPARE(QFontInfo(window).family(), u"MS Sans Serif"_s); // the face is really there
@@ -278,8 +212,8 @@ void TestTForm1::initialState()
 
 void TestTForm1::captionsFit()
 {
-    QStyle *style = m_form->style();
-    for (QWidget *widget : m_form->findChildren<QWidget *>()) {
+    QStyle *style = form().style();
+    for (QWidget *widget : form().findChildren<QWidget *>()) {
         const QFontMetrics metrics(widget->font());
         QRect room;
         QString text;
@@ -349,8 +283,8 @@ void TestTForm1::pricesStandLevelWithArticleLines()
     for (int i = 0; i < 3; ++i) {
         const QRect line = memo->cursorRect(QTextCursor(memo->document()->findBlockByNumber(i)));
         const QRect item = prices->visualItemRect(prices->item(i));
-        const int lineTop = memo->viewport()->mapTo(&*m_form, line.topLeft()).y();
-        const int itemTop = prices->viewport()->mapTo(&*m_form, item.topLeft()).y();
+        const int lineTop = memo->viewport()->mapTo(&form(), line.topLeft()).y();
+        const int itemTop = prices->viewport()->mapTo(&form(), item.topLeft()).y();
         QCOMPARE(itemTop, lineTop);
         QCOMPARE(item.height(), line.height());
     }
@@ -462,7 +396,7 @@ void TestTForm1::escapeDoesNothing()
     control<QLineEdit>(u"Edit1"_s)->setText(u"Juan"_s);
     QTest::keyClick(control<QWidget>(u"Edit1"_s), Qt::Key_Escape);
     QTest::keyClick(control<QWidget>(u"Button4"_s), Qt::Key_Escape);
-    QVERIFY(m_form->isVisible());
+    QVERIFY(form().isVisible());
     QCOMPARE(control<QLineEdit>(u"Edit1"_s)->text(), u"Juan"_s);
     QCOMPARE(control<QLineEdit>(u"Edit4"_s)->text(), QString());
 }
@@ -580,20 +514,10 @@ void TestTForm1::totalTwiceGivesTheSame()
 
 void TestTForm1::errorBox()
 {
-    struct Seen {
-        QString title, text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        Qt::WindowModality modality = Qt::NonModal;
-    } seen;
-    QTimer::singleShot(0, this, [&seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                box->windowModality()};
-        box->button(QMessageBox::Ok)->click();
-    });
+    SeenBox seen;
+    const auto watch = answerNextBox(seen, QMessageBox::Ok);
     TApplication::showError(std::runtime_error("Stream write error"));
+    QVERIFY(seen.shown);
     QCOMPARE(seen.title, u"Programa de Venta de Computadoras - TALVE"_s);
     QCOMPARE(seen.text, u"Stream write error."_s);
     QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -609,16 +533,10 @@ void TestTForm1::screenshot()
     choose({u"RadioButton4"_s, u"RadioButton12"_s, u"RadioButton16"_s, u"RadioButton21"_s,
             u"CheckBox7"_s});
     click(u"Button4"_s);
-    const QImage image = m_form->grab().toImage();
+    const QImage image = form().grab().toImage();
     QCOMPARE(image.size(), QSize(678, 443));
     QVERIFY(image.save(QStringLiteral(SCREENSHOT_DIR "/talve-window.png")));
 }
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestTForm1 test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+TALVE_FORM_TEST_MAIN(TestTForm1)
 #include "tst_tform1.moc"

@@ -1,0 +1,38 @@
+# Sourced by the tests that run the real program: starts a private X server and
+# stops it, and everything the test started, by process id when the test ends.
+
+started_pids=""
+
+stop_started() {
+    for pid in $started_pids; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in $started_pids; do
+        wait "$pid" 2>/dev/null || true
+    done
+}
+trap stop_started EXIT
+trap 'exit 1' INT TERM
+
+# Sets DISPLAY to a fresh Xvfb. -noreset keeps the server from resetting each time
+# its last client leaves.
+start_xserver() {
+    n=90
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do
+        n=$((n + 1))
+    done
+    Xvfb ":$n" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+    started_pids="$started_pids $!"
+    tries=0
+    until [ -e "/tmp/.X11-unix/X$n" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || { echo "Xvfb did not start on :$n" >&2; exit 1; }
+        sleep 0.05
+    done
+    export DISPLAY=":$n"
+}
+
+# Prints the id of the window with exactly this caption, waiting for it to appear.
+find_window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}

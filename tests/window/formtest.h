@@ -1,0 +1,147 @@
+#pragma once
+
+#include "tapplication.h"
+#include "tform1.h"
+#include "tlistbox.h"
+#include "tmemo.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+// Everything the window shows that a command may change, to compare before and after.
+struct FormContents {
+    QStringList edits, memoLines, prices, checked;
+    bool operator==(const FormContents &) const = default;
+};
+
+// The base of the window's test suites: every test function gets a new main window,
+// shown and active, and drives it the way a user does: by the controls' names, with
+// mouse clicks and typed keys.
+class FormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_form.emplace();
+        m_form->show();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&*m_form));
+        QTRY_VERIFY(m_form->isActiveWindow());
+    }
+    void cleanup() { m_form.reset(); }
+
+protected:
+    TForm1 &form() { return *m_form; }
+
+    template <class T = QWidget> T *control(const QString &name) const
+    {
+        T *widget = m_form->findChild<T *>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+
+    // A radio button or check box takes clicks only on its indicator and caption.
+    void click(const QString &name) const
+    {
+        auto *button = control<QAbstractButton>(name);
+        const bool option =
+            qobject_cast<QRadioButton *>(button) || qobject_cast<QCheckBox *>(button);
+        const QPoint at = option ? QPoint(8, button->height() / 2) : button->rect().center();
+        QTest::mouseClick(button, Qt::LeftButton, {}, at);
+    }
+
+    void choose(const QStringList &names) const
+    {
+        for (const QString &name : names)
+            click(name);
+    }
+
+    // QTest::keyClicks takes only ASCII; accented letters come as key events with text.
+    static void type(QWidget *widget, const QString &text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &press);
+            QApplication::sendEvent(widget, &release);
+        }
+    }
+
+    void type(const QString &name, const QString &text) const { type(control(name), text); }
+
+    QStringList listItems() const
+    {
+        QStringList items;
+        const auto *list = control<QListWidget>(QStringLiteral("ListBox1"));
+        for (int i = 0; i < list->count(); ++i)
+            items.append(list->item(i)->text());
+        return items;
+    }
+
+    FormContents contents() const
+    {
+        FormContents seen;
+        for (const char *edit : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"})
+            seen.edits.append(control<QLineEdit>(QString::fromLatin1(edit))->text());
+        seen.memoLines = control<TMemo>(QStringLiteral("Memo1"))->lines();
+        seen.prices = listItems();
+        for (const QAbstractButton *button : m_form->findChildren<QAbstractButton *>()) {
+            if (button->isCheckable() && button->isChecked())
+                seen.checked.append(button->objectName());
+        }
+        return seen;
+    }
+
+private:
+    std::optional<TForm1> m_form;
+};
+
+// What a message box showed when it came up.
+struct SeenBox {
+    bool shown = false;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+};
+
+// Watches the event loop for the next modal message box, notes what it shows and
+// presses the button given; it stops watching when the returned timer goes.
+[[nodiscard]] inline std::unique_ptr<QTimer> answerNextBox(SeenBox &seen,
+                                                           QMessageBox::StandardButton press)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(5);
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [&seen, press, t = timer.get()] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                box->windowModality()};
+        t->stop();
+        box->button(press)->click();
+    });
+    timer->start();
+    return timer;
+}
+
+// The suites run with the program's own application object, for its style and faces.
+#define TALVE_FORM_TEST_MAIN(TestClass)                                                            \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        TApplication app(argc, argv);                                                              \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

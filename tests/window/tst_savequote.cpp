@@ -1,0 +1,259 @@
+#include "formtest.h"
+#include "tsavedialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The user's answer in the save dialog: this path, and the path the dialog proposed.
+TSaveDialog::Answer choosePath(const QString &path, QString *proposed = nullptr)
+{
+    return [path, proposed](const QString &offered) -> std::optional<QString> {
+        if (proposed)
+            *proposed = offered;
+        return path;
+    };
+}
+
+TSaveDialog::Answer cancel(QString *proposed = nullptr)
+{
+    return [proposed](const QString &offered) -> std::optional<QString> {
+        if (proposed)
+            *proposed = offered;
+        return std::nullopt;
+    };
+}
+
+// Until it goes, files may grow to limit bytes; beyond, a write fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limited{limit, m_previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestSaveQuote : public FormTest {
+    Q_OBJECT
+
+private slots:
+    void saveRightAfterStartUp();
+    void saveAfterEmptyTotal();
+    void workedCaseByteForByte();
+    void defaultExtension_data();
+    void defaultExtension();
+    void savingTwiceReplaces();
+    void keptPathIsProposedAgain();
+    void cancelWritesNothing();
+    void failure_data();
+    void failure();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSaveQuote::saveRightAfterStartUp()
+{
+    const QString path = m_dir.filePath(u"inicio.txt"_s);
+    TSaveDialog::queueAnswer(choosePath(path));
+    click(u"Button1"_s);
+    const QByteArray bytes = readAll(path);
+    QCOMPARE(bytes.size(), 88);
+    QVERIFY(bytes.startsWith("\r\n\r\nDatos del Cliente\r\n"));
+}
+
+void TestSaveQuote::saveAfterEmptyTotal()
+{
+    const QString path = m_dir.filePath(u"vacio.txt"_s);
+    click(u"Button4"_s);
+    TSaveDialog::queueAnswer(choosePath(path));
+    click(u"Button1"_s);
+    const QByteArray bytes = readAll(path);
+    QCOMPARE(bytes.size(), 97);
+    QVERIFY(bytes.startsWith("\r\nDatos del Cliente\r\n"));
+    QVERIFY(bytes.endsWith("\r\n\r\nTOTAL : U$S U$S    0.00\r\n"));
+}
+
+void TestSaveQuote::workedCaseByteForByte()
+{
+    type(u"Edit1"_s, u"José Pérez"_s);
+    type(u"Edit2"_s, u"Av. Italia 1234, Montevideo"_s);
+    type(u"Edit5"_s, u"1.234.567-8"_s);
+    type(u"Edit3"_s, u"099 123 456"_s);
+    choose({u"RadioButton4"_s, u"RadioButton12"_s, u"RadioButton16"_s, u"RadioButton21"_s,
+            u"CheckBox7"_s});
+    click(u"Button4"_s);
+    const QString path = m_dir.filePath(u"perez.txt"_s);
+    TSaveDialog::queueAnswer(choosePath(path));
+    click(u"Button1"_s);
+    QCOMPARE(readAll(path), QByteArray("Procesador Pentium II 333 Mhz\r\n"
+                                       "Disco R\xEDgido de 6.5 GygaBytes\r\n"
+                                       "64 MegaBytes de Memoria RAM\r\n"
+                                       "Monitor SVGA 17' con 8 MB video\r\n"
+                                       "Microsoft IntelliMouse\r\n"
+                                       "\r\n"
+                                       "Datos del Cliente\r\n"
+                                       "Nombre : Jos\xE9 P\xE9rez\r\n"
+                                       "Direcci\xF3n : Av. Italia 1234, Montevideo\r\n"
+                                       "C\xE9" "dula : 1.234.567-8\r\n"
+                                       "Tel\xE9" "fono : 099 123 456\r\n"
+                                       "\r\n"
+                                       "TOTAL : U$S U$S 1410.00\r\n"));
+}
+
+void TestSaveQuote::defaultExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("no extension") << u"cliente"_s << u"cliente.txt"_s;
+    QTest::newRow("txt") << u"cliente.txt"_s << u"cliente.txt"_s;
+    QTest::newRow("another extension") << u"cliente.v2"_s << u"cliente.v2"_s;
+    QTest::newRow("bare trailing point") << u"cliente."_s << u"cliente."_s;
+    QTest::newRow("point in the folder only") << u"c.d/cliente"_s << u"c.d/cliente.txt"_s;
+}
+
+void TestSaveQuote::defaultExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+
+    QVERIFY(QDir(m_dir.path()).mkpath(u"c.d"_s));
+    TSaveDialog::queueAnswer(choosePath(m_dir.filePath(typed)));
+    click(u"Button1"_s);
+    QCOMPARE(readAll(m_dir.filePath(saved)).size(), 88);
+    QVERIFY(QFile::remove(m_dir.filePath(saved)));
+}
+
+void TestSaveQuote::savingTwiceReplaces()
+{
+    const QString path = m_dir.filePath(u"dos.txt"_s);
+    TSaveDialog::queueAnswer(choosePath(path));
+    click(u"Button1"_s);
+    click(u"CheckBox2"_s);
+    click(u"Button4"_s);
+    TSaveDialog::queueAnswer(choosePath(path));
+    click(u"Button1"_s);
+    const QByteArray bytes = readAll(path);
+    QVERIFY(bytes.startsWith("CD Recorder 6.0 X\r\n\r\nDatos del Cliente\r\n"));
+    QVERIFY(bytes.endsWith("TOTAL : U$S U$S  590.00\r\n"));
+}
+
+void TestSaveQuote::keptPathIsProposedAgain()
+{
+    const QString path = m_dir.filePath(u"guardado"_s);
+    QString first = u"unset"_s, second, third;
+    TSaveDialog::queueAnswer(choosePath(path, &first));
+    click(u"Button1"_s);
+    TSaveDialog::queueAnswer(cancel(&second));
+    click(u"Button1"_s);
+    TSaveDialog::queueAnswer(cancel(&third));
+    click(u"Button1"_s);
+
+    QCOMPARE(first, QString()); // no initial name
+    QCOMPARE(second, path + u".txt"_s);
+    QCOMPARE(third, path + u".txt"_s); // a cancel keeps it
+}
+
+void TestSaveQuote::cancelWritesNothing()
+{
+    // The dialog proposes the kept path; cancelling there leaves that file as it was.
+    const QString path = m_dir.filePath(u"cancelado.txt"_s);
+    TSaveDialog::queueAnswer(choosePath(path));
+    click(u"Button1"_s);
+    const QByteArray saved = readAll(path);
+    type(u"Edit1"_s, u"Ana"_s);
+    click(u"RadioButton1"_s);
+    click(u"Button4"_s);
+    const FormContents before = contents();
+
+    TSaveDialog::queueAnswer(cancel());
+    click(u"Button1"_s);
+    QCOMPARE(readAll(path), saved);
+    QCOMPARE(contents(), before);
+}
+
+void TestSaveQuote::failure_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("fileSizeLimit"); // 0: none
+    QTest::addColumn<QString>("message");   // %1: the path
+
+    QTest::newRow("missing folder") << u"falta/cliente.txt"_s << 0
+                                    << u"Cannot create file %1."_s;
+    QTest::newRow("full disk") << u"lleno.txt"_s << 200 << u"Stream write error."_s;
+}
+
+void TestSaveQuote::failure()
+{
+    QFETCH(QString, name);
+    QFETCH(int, fileSizeLimit);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const QByteArray earlier = "an earlier quote\r\n";
+    if (!name.contains(u'/')) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    type(u"Edit1"_s, u"José Pérez"_s);
+    choose({u"RadioButton7"_s, u"RadioButton14"_s, u"RadioButton18"_s, u"RadioButton22"_s,
+            u"RadioButton24"_s, u"RadioButton29"_s, u"CheckBox1"_s, u"CheckBox2"_s});
+    click(u"Button4"_s);
+    const FormContents before = contents();
+
+    SeenBox seen;
+    const auto watch = answerNextBox(seen, QMessageBox::Ok);
+    TSaveDialog::queueAnswer(choosePath(path));
+    {
+        std::optional<FileSizeLimit> limit;
+        if (fileSizeLimit)
+            limit.emplace(fileSizeLimit);
+        click(u"Button1"_s);
+    }
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, u"Programa de Venta de Computadoras - TALVE"_s);
+    QCOMPARE(seen.text, message.arg(path));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(contents(), before);
+    if (!name.contains(u'/'))
+        QCOMPARE(readAll(path), earlier);
+    // No temporary file is left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             name.contains(u'/') ? QStringList() : QStringList{name});
+}
+
+TALVE_FORM_TEST_MAIN(TestSaveQuote)
+#include "tst_savequote.moc"
