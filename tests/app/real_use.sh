@@ -1,0 +1,77 @@
+#!/bin/sh
+# A salesperson's whole quote on a real display: types the customer's particulars
+# with accented letters, clicks the options at their places, presses "T O T A L"
+# and "Grabar", names the file in the save dialog, checks the file byte for byte
+# and leaves with "Salir".
+#   real_use.sh TALVE_EXECUTABLE EXPECTED_FILE SCREENSHOT_PNG
+set -eu
+talve_exe=$1
+expected=$2
+screenshot=$3
+. "$(dirname "$0")/xserver.sh"
+start_xserver
+
+work=$(mktemp -d)
+remove_work() { rm -rf "$work"; }
+trap 'stop_started; remove_work' EXIT
+
+# No desktop here: Qt shows its own save dialog, whose folder is the current one.
+cd "$work"
+env -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP QT_QPA_PLATFORM=xcb "$talve_exe" &
+talve=$!
+started_pids="$started_pids $talve"
+
+window=$(find_window "INFORMATICA   TALVE")
+[ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
+xdotool windowfocus --sync "$window"
+
+# Places are in the window's client area.
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+fill() {
+    click "$1" "$2"
+    xdotool type --delay 20 "$3"
+}
+
+fill 150 50 "José Pérez Núñez"               # Edit1, name
+fill 150 74 "Av. Italia 1234, Montevideo"    # Edit2, address
+fill 150 98 "1.234.567-8"                    # Edit5, identity card
+fill 150 122 "099 123 456"                   # Edit3, telephone
+click 16 224                                 # Pentium II 333 Mhz
+click 176 208                                # 6.5 GygaBytes
+click 312 240                                # 64 MegaBytes
+click 24 360                                 # SVGA 17' con 8 MB video
+click 504 424                                # Microsoft IntelliMouse
+click 584 40                                 # T O T A L
+sleep 0.3
+import -window "$window" "$screenshot"
+
+click 428 52                                 # Grabar
+dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
+[ -n "$dialog" ] || { echo "the save dialog did not appear" >&2; exit 1; }
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+xdotool type --delay 20 "presupuesto"
+xdotool key Return
+
+tries=0
+until [ -s "$work/presupuesto.txt" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 100 ] || { echo "no presupuesto.txt was saved" >&2; ls -la "$work" >&2; exit 1; }
+    sleep 0.05
+done
+if ! cmp "$work/presupuesto.txt" "$expected"; then
+    echo "saved file differs from $expected:" >&2
+    od -c "$work/presupuesto.txt" >&2
+    exit 1
+fi
+
+xdotool windowfocus --sync "$window"
+click 428 116                                # Salir: just saved, so no question
+status=0
+timeout 20 sh -c "while kill -0 $talve 2>/dev/null; do sleep 0.05; done" || {
+    echo "the program did not end after Salir" >&2
+    exit 1
+}
+wait "$talve" || status=$?
+[ "$status" -eq 0 ] || { echo "exit code $status, expected 0" >&2; exit 1; }
+echo "saved file matches; talve ended with exit code 0; window picture in $screenshot"
