@@ -47,6 +47,13 @@ TForm1::TForm1(QWidget *parent)
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitData);
 #endif
 
+    // A screen reader finds a label beside its control in the same parent only, and
+    // Edit1 stands on the frame that holds its label: name each control from its label.
+    for (const QLabel *label : findChildren<QLabel *>()) {
+        if (QWidget *buddy = label->buddy())
+            buddy->setAccessibleName(label->text());
+    }
+
     ui->Edit1->setFocus();
     placeOnScreen();
 }
