@@ -1,5 +1,7 @@
 #include "tapplication.h"
 
+#include "tclassicstyle.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -26,9 +28,7 @@ void addWineFaces()
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    // The classic style: its indicator and margin metrics are those the form was
-    // laid out for; Fusion's wider radio indicator would clip captions.
-    setStyle(u"Windows"_s);
+    setStyle(new TClassicStyle);
     addWineFaces();
     if (m_qtTranslator.load(u"qtbase_es"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_qtTranslator);

@@ -77,12 +77,16 @@ void TForm1::applyCatalogue()
 
 void TForm1::applyFonts()
 {
-    QFont windowFont(u"MS Sans Serif"_s);
-    windowFont.setPixelSize(11);
+    // Wine's "MS Sans Serif" has a single bitmap size, drawn for 96 ppi: the large
+    // total, and everything on a scaled screen, take its scalable companion.
+    const bool unscaled = screen()->devicePixelRatio() == 1.0;
+    const QString face = unscaled ? u"MS Sans Serif"_s : u"Tahoma"_s;
+
+    // Tahoma runs wider: at 11 px "Pentium III 550 Mhz" would not fit its button.
+    QFont windowFont(face);
+    windowFont.setPixelSize(unscaled ? 11 : 10);
     setFont(windowFont);
 
-    // Wine's "MS Sans Serif" has a single bitmap size, so the large total is drawn in
-    // its scalable companion.
     QFont totalFont(u"Tahoma"_s);
     totalFont.setPixelSize(16);
     totalFont.setBold(true);
@@ -91,7 +95,7 @@ void TForm1::applyFonts()
     totalPalette.setColor(QPalette::Text, QColor(128, 0, 0));
     ui->Edit4->setPalette(totalPalette);
 
-    QFont priceFont(u"MS Sans Serif"_s);
+    QFont priceFont(face);
     priceFont.setPixelSize(9);
     ui->ListBox1->setFont(priceFont);
     QPalette pricePalette = ui->ListBox1->palette();
@@ -106,7 +110,7 @@ void TForm1::applyFonts()
     const int memoFirstLine = ui->Memo1->y() + ui->Memo1->frameWidth()
                               + static_cast<int>(ui->Memo1->document()->documentMargin());
     ui->ListBox1->setItemPlaces(memoFirstLine - ui->ListBox1->y(),
-                                ui->Memo1->fontMetrics().lineSpacing());
+                                ui->Memo1->fontMetrics().height());
 }
 
 void TForm1::placeOnScreen()
@@ -153,8 +157,7 @@ void TForm1::Button4Click()
     const TQuote quote = Quote::compute(selection);
 
     ui->Memo1->setLines(quote.articleLines);
-    ui->ListBox1->clear();
-    ui->ListBox1->addItems(quote.priceTexts);
+    ui->ListBox1->setItems(quote.priceTexts);
     ui->Edit4->setText(quote.totalText);
 }
 

@@ -15,8 +15,17 @@ TListBox::TListBox(QWidget *parent)
 
 void TListBox::setItemPlaces(int firstItemTop, int pitch)
 {
-    const int top = std::max(0, firstItemTop - frameWidth());
-    setViewportMargins(0, top, 0, 0);
+    setViewportMargins(0, std::max(0, firstItemTop - frameWidth()), 0, 0);
     setUniformItemSizes(true);
-    setGridSize(QSize(viewport()->width(), pitch));
+    m_pitch = pitch;
+}
+
+void TListBox::setItems(const QStringList &texts)
+{
+    clear();
+    for (const QString &text : texts) {
+        auto *item = new QListWidgetItem(text, this);
+        if (m_pitch > 0)
+            item->setSizeHint(QSize(viewport()->width(), m_pitch));
+    }
 }

@@ -12,4 +12,10 @@ public:
 
     // Items start firstItemTop pixels below the list's top edge, one every pitch pixels.
     void setItemPlaces(int firstItemTop, int pitch);
+
+    // Replaces the items with these texts.
+    void setItems(const QStringList &texts);
+
+private:
+    int m_pitch = 0;
 };

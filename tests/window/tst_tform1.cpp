@@ -163,29 +163,40 @@ void TestTForm1::frame()
     const QRect screen = form().screen()->availableGeometry();
     const QRect placed = form().frameGeometry();
     QVERIFY(placed.left() >= 0 && placed.top() >= 0);
-    // Centred before the window system tells the frame's width, so off by half of it at most.
+    // Centred before the window system tells the frame's width, so off by half of it at
+    // most; on a screen too small for it, at the screen's top left corner.
     const QSize frameMargins = placed.size() - form().size();
-    QVERIFY(qAbs(placed.center().x() - screen.center().x()) <= frameMargins.width() / 2);
-    QVERIFY(qAbs(placed.center().y() - screen.center().y()) <= frameMargins.height() / 2);
+    if (placed.width() <= screen.width())
+        QVERIFY(qAbs(placed.center().x() - screen.center().x()) <= frameMargins.width() / 2);
+    else
+        QCOMPARE(placed.left(), screen.left());
+    if (placed.height() <= screen.height())
+        QVERIFY(qAbs(placed.center().y() - screen.center().y()) <= frameMargins.height() / 2);
+    else
+        QCOMPARE(placed.top(), screen.top());
 
     // What is drawn: button face around the controls, the window colour inside the
     // edit boxes, the memo and the list, also in the band above the list's first item.
     const QPalette palette = form().palette();
     const QImage image = form().grab().toImage();
-    QCOMPARE(image.pixelColor(2, 2), palette.color(QPalette::Button));
+    const qreal scale = image.devicePixelRatio();
+    const auto pixel = [&](QPoint at) { return image.pixelColor((QPointF(at) * scale).toPoint()); };
+    QCOMPARE(pixel({2, 2}), palette.color(QPalette::Button));
     for (const QString &name : {u"Edit1"_s, u"Edit4"_s, u"Memo1"_s, u"ListBox1"_s}) {
         const QRect inside = control<QWidget>(name)->geometry().adjusted(4, 4, -4, -4);
         for (const QPoint at : {inside.center(), inside.topRight(), inside.bottomRight()})
-            QCOMPARE(image.pixelColor(at), palette.color(QPalette::Base));
+            QCOMPARE(pixel(at), palette.color(QPalette::Base));
     }
 }
 
 void TestTForm1::fonts()
 {
+    // The bitmap face only where it is drawn at its own size; a scalable one elsewhere.
+    const QString face = form().devicePixelRatio() == 1.0 ? u"MS Sans Serif"_s : u"Tahoma"_s;
     const QFont window = form().font();
-    QCOMPARE(window.family(), u"MS Sans Serif"_s);
-    QCOMPARE(window.pixelSize(), 11);
-    QCOMPARE(QFontInfo(window).family(), u"MS Sans Serif"_s); // the face is really there
+    QCOMPARE(window.family(), face);
+    QCOMPARE(window.pixelSize(), face == u"Tahoma" ? 10 : 11);
+    QCOMPARE(QFontInfo(window).family(), face); // the face is really there
 
     const auto *total = control<QLineEdit>(u"Edit4"_s);
     QCOMPARE(total->font().pixelSize(), 16);
@@ -236,6 +247,10 @@ void TestTForm1::captionsFit()
             const QRect label =
                 style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
             QVERIFY2(box->rect().contains(label), qPrintable(text));
+            // The title is drawn from its rectangle's top at the face's ascent; its
+            // accents may rise above that, but not out of the frame.
+            const int inkTop = label.top() + metrics.ascent() + metrics.tightBoundingRect(text).top();
+            QVERIFY2(inkTop >= 0, qPrintable(u"%1 is cut at its top"_s.arg(text)));
             room = label;
         } else {
             continue;
@@ -534,8 +549,11 @@ void TestTForm1::screenshot()
             u"CheckBox7"_s});
     click(u"Button4"_s);
     const QImage image = form().grab().toImage();
-    QCOMPARE(image.size(), QSize(678, 443));
-    QVERIFY(image.save(QStringLiteral(SCREENSHOT_DIR "/talve-window.png")));
+    const qreal scale = form().devicePixelRatio();
+    QCOMPARE(image.size(), (QSizeF(678, 443) * scale).toSize());
+    const QString name = scale == 1.0 ? u"talve-window.png"_s
+                                      : u"talve-window-%1x.png"_s.arg(scale);
+    QVERIFY(image.save(QStringLiteral(SCREENSHOT_DIR "/") + name));
 }
 
 TALVE_FORM_TEST_MAIN(TestTForm1)
