@@ -67,11 +67,5 @@ fi
 
 xdotool windowfocus --sync "$window"
 click 428 116                                # Salir: just saved, so no question
-status=0
-timeout 20 sh -c "while kill -0 $talve 2>/dev/null; do sleep 0.05; done" || {
-    echo "the program did not end after Salir" >&2
-    exit 1
-}
-wait "$talve" || status=$?
-[ "$status" -eq 0 ] || { echo "exit code $status, expected 0" >&2; exit 1; }
+expect_clean_exit "$talve"
 echo "saved file matches; talve ended with exit code 0; window picture in $screenshot"

@@ -36,3 +36,15 @@ start_xserver() {
 find_window() {
     timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
 }
+
+# Waits for the program with this process id to end, and fails unless it ended
+# with exit code 0.
+expect_clean_exit() {
+    timeout 20 sh -c "while kill -0 $1 2>/dev/null; do sleep 0.05; done" || {
+        echo "the program did not end" >&2
+        exit 1
+    }
+    status=0
+    wait "$1" || status=$?
+    [ "$status" -eq 0 ] || { echo "exit code $status, expected 0" >&2; exit 1; }
+}

@@ -1,4 +1,5 @@
 #include "quote.h"
+#include "quotecases.h"
 
 #include <QTest>
 
@@ -6,6 +7,7 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+using namespace QuoteCases;
 
 namespace {
 
@@ -17,8 +19,6 @@ TQuoteSelection select(const QStringList &controls)
     return selection;
 }
 
-const QStringList allExtras{u"CheckBox1"_s, u"CheckBox2"_s, u"CheckBox3"_s, u"CheckBox4"_s,
-                            u"CheckBox5"_s, u"CheckBox6"_s, u"CheckBox7"_s};
 
 } // namespace
 
@@ -47,25 +47,13 @@ void TestQuote::compute_data()
         << QStringList{u"RadioButton28"_s, u"RadioButton34"_s} << QStringList() << QStringList()
         << u"U$S    0.00"_s;
     QTest::newRow("worked case")
-        << QStringList{u"RadioButton4"_s, u"RadioButton12"_s, u"RadioButton16"_s,
-                       u"RadioButton21"_s, u"CheckBox7"_s}
-        << QStringList{u"Procesador Pentium II 333 Mhz"_s, u"Disco Rígido de 6.5 GygaBytes"_s,
-                       u"64 MegaBytes de Memoria RAM"_s, u"Monitor SVGA 17' con 8 MB video"_s,
-                       u"Microsoft IntelliMouse"_s}
-        << QStringList{u"470.00"_s, u"170.00"_s, u"150.00"_s, u"500.00"_s, u"120.00"_s}
-        << u"U$S 1410.00"_s;
-    QTest::newRow("every extra")
-        << allExtras
-        << QStringList{u"Scanner de mesa 1200x1200dpi"_s, u"CD Recorder 6.0 X"_s,
-                       u"Digital Camcorder KODAK"_s, u"Data/Voice/Fax Modem 56.6Kbps"_s,
-                       u"Tarjeta aceleradora de gráficos"_s, u"Tarjeta para T.V. y Radio"_s,
-                       u"Microsoft IntelliMouse"_s}
-        << QStringList{u"210.00"_s, u"590.00"_s, u"190.00"_s, u"110.00"_s, u"220.00"_s,
-                       u"200.00"_s, u"120.00"_s}
-        << u"U$S 1640.00"_s;
+        << WorkedCase::choices << WorkedCase::articleLines << WorkedCase::priceTexts
+        << WorkedCase::totalText;
+    QTest::newRow("every extra") << EveryExtra::choices << EveryExtra::articleLines
+                                 << EveryExtra::priceTexts << EveryExtra::totalText;
     QTest::newRow("dearest quote")
         << QStringList{u"RadioButton7"_s, u"RadioButton14"_s, u"RadioButton18"_s,
-                       u"RadioButton22"_s, u"RadioButton24"_s, u"RadioButton29"_s} + allExtras
+                       u"RadioButton22"_s, u"RadioButton24"_s, u"RadioButton29"_s} + EveryExtra::choices
         << QStringList{u"Procesador Pentium III 550 Mhz"_s, u"Disco Rígido de 15.0 GygaBytes"_s,
                        u"128 MegaBytes de Memoria RAM"_s, u"Monitor SVGA 17' con 12MB video"_s,
                        u"Con DVD 4X+T. Sonido 32Bits"_s, u"Impresora Canon Laser 2300 LX"_s,

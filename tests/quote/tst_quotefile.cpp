@@ -1,3 +1,4 @@
+#include "quotecases.h"
 #include "quotefile.h"
 
 #include <QDir>
@@ -9,11 +10,9 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace QuoteCases;
 
 namespace {
-
-const TCustomer worker{u"José Pérez"_s, u"Av. Italia 1234, Montevideo"_s, u"1.234.567-8"_s,
-                       u"099 123 456"_s};
 
 QByteArray readAll(const QString &path)
 {
@@ -119,24 +118,9 @@ void TestQuoteFile::bytes()
 
 void TestQuoteFile::workedCaseByteForByte()
 {
-    const TQuoteFile file({u"Procesador Pentium II 333 Mhz"_s, u"Disco Rígido de 6.5 GygaBytes"_s,
-                           u"64 MegaBytes de Memoria RAM"_s, u"Monitor SVGA 17' con 8 MB video"_s,
-                           u"Microsoft IntelliMouse"_s},
-                          worker, u"U$S 1410.00"_s);
+    const TQuoteFile file(WorkedCase::articleLines, WorkedCase::customer, WorkedCase::totalText);
     QCOMPARE(file.lines().size(), 13);
-    QCOMPARE(file.bytes(), QByteArray("Procesador Pentium II 333 Mhz\r\n"
-                                      "Disco R\xEDgido de 6.5 GygaBytes\r\n"
-                                      "64 MegaBytes de Memoria RAM\r\n"
-                                      "Monitor SVGA 17' con 8 MB video\r\n"
-                                      "Microsoft IntelliMouse\r\n"
-                                      "\r\n"
-                                      "Datos del Cliente\r\n"
-                                      "Nombre : Jos\xE9 P\xE9rez\r\n"
-                                      "Direcci\xF3n : Av. Italia 1234, Montevideo\r\n"
-                                      "C\xE9" "dula : 1.234.567-8\r\n"
-                                      "Tel\xE9" "fono : 099 123 456\r\n"
-                                      "\r\n"
-                                      "TOTAL : U$S U$S 1410.00\r\n"));
+    QCOMPARE(file.bytes(), WorkedCase::fileBytes);
 }
 
 void TestQuoteFile::bytesRefuseWhatTheFileCannotHold_data()
@@ -160,7 +144,7 @@ void TestQuoteFile::writeCreatesThenReplaces()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"cliente.txt"_s);
-    const TQuoteFile first({u"Microsoft IntelliMouse"_s}, worker, u"U$S  120.00"_s);
+    const TQuoteFile first({u"Microsoft IntelliMouse"_s}, WorkedCase::customer, u"U$S  120.00"_s);
     const TQuoteFile second({}, {}, {});
 
     first.write(path);
@@ -178,7 +162,7 @@ void TestQuoteFile::writeKeepsPermissions()
     const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(path, permissions));
 
-    TQuoteFile({}, worker, {}).write(path);
+    TQuoteFile({}, WorkedCase::customer, {}).write(path);
     QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser), permissions);
 }
 
@@ -190,7 +174,7 @@ void TestQuoteFile::writeGoesThroughSymlink()
     writeFile(target, "earlier");
     QVERIFY(QFile::link(target, link));
 
-    const TQuoteFile file({}, worker, {});
+    const TQuoteFile file({}, WorkedCase::customer, {});
     file.write(link);
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readAll(target), file.bytes());

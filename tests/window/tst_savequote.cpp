@@ -1,4 +1,5 @@
 #include "formtest.h"
+#include "quotecases.h"
 #include "tsavedialog.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
+using namespace QuoteCases;
 
 namespace {
 
@@ -105,29 +107,16 @@ void TestSaveQuote::saveAfterEmptyTotal()
 
 void TestSaveQuote::workedCaseByteForByte()
 {
-    type(u"Edit1"_s, u"José Pérez"_s);
-    type(u"Edit2"_s, u"Av. Italia 1234, Montevideo"_s);
-    type(u"Edit5"_s, u"1.234.567-8"_s);
-    type(u"Edit3"_s, u"099 123 456"_s);
-    choose({u"RadioButton4"_s, u"RadioButton12"_s, u"RadioButton16"_s, u"RadioButton21"_s,
-            u"CheckBox7"_s});
+    type(u"Edit1"_s, WorkedCase::customer.name);
+    type(u"Edit2"_s, WorkedCase::customer.address);
+    type(u"Edit5"_s, WorkedCase::customer.identityCard);
+    type(u"Edit3"_s, WorkedCase::customer.telephone);
+    choose(WorkedCase::choices);
     click(u"Button4"_s);
     const QString path = m_dir.filePath(u"perez.txt"_s);
     TSaveDialog::queueAnswer(choosePath(path));
     click(u"Button1"_s);
-    QCOMPARE(readAll(path), QByteArray("Procesador Pentium II 333 Mhz\r\n"
-                                       "Disco R\xEDgido de 6.5 GygaBytes\r\n"
-                                       "64 MegaBytes de Memoria RAM\r\n"
-                                       "Monitor SVGA 17' con 8 MB video\r\n"
-                                       "Microsoft IntelliMouse\r\n"
-                                       "\r\n"
-                                       "Datos del Cliente\r\n"
-                                       "Nombre : Jos\xE9 P\xE9rez\r\n"
-                                       "Direcci\xF3n : Av. Italia 1234, Montevideo\r\n"
-                                       "C\xE9" "dula : 1.234.567-8\r\n"
-                                       "Tel\xE9" "fono : 099 123 456\r\n"
-                                       "\r\n"
-                                       "TOTAL : U$S U$S 1410.00\r\n"));
+    QCOMPARE(readAll(path), WorkedCase::fileBytes);
 }
 
 void TestSaveQuote::defaultExtension_data()

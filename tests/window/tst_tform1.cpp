@@ -1,5 +1,6 @@
 #include "catalogue.h"
 #include "formtest.h"
+#include "quotecases.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using namespace QuoteCases;
 
 class TestTForm1 : public FormTest {
     Q_OBJECT
@@ -215,7 +217,10 @@ void TestTForm1::initialState()
         QCOMPARE(control<QLineEdit>(name)->text(), QString());
     QCOMPARE(control<TMemo>(u"Memo1"_s)->lines(), QStringList{QString()});
     QVERIFY(control<TMemo>(u"Memo1"_s)->isReadOnly());
-    QCOMPARE(control<QListWidget>(u"ListBox1"_s)->count(), 0);
+    const auto *prices = control<QListWidget>(u"ListBox1"_s);
+    QCOMPARE(prices->count(), 0);
+    QCOMPARE(prices->selectionMode(), QAbstractItemView::SingleSelection);
+    QVERIFY(!prices->isSortingEnabled());
     for (const TCatalogueOption &option : Catalogue::options())
         QVERIFY(!control<QAbstractButton>(option.controlName.toString())->isChecked());
     QCOMPARE(QApplication::focusWidget(), control<QWidget>(u"Edit1"_s));
@@ -469,24 +474,12 @@ void TestTForm1::total_data()
     QTest::newRow("only the nothing options")
         << QStringList{u"RadioButton28"_s, u"RadioButton34"_s} << QStringList() << QStringList()
         << u"U$S    0.00"_s;
+    QStringList anyOrder = WorkedCase::choices;
+    std::reverse(anyOrder.begin(), anyOrder.end());
     QTest::newRow("worked case, chosen in any order")
-        << QStringList{u"CheckBox7"_s, u"RadioButton21"_s, u"RadioButton16"_s, u"RadioButton12"_s,
-                       u"RadioButton1"_s, u"RadioButton4"_s}
-        << QStringList{u"Procesador Pentium II 333 Mhz"_s, u"Disco Rígido de 6.5 GygaBytes"_s,
-                       u"64 MegaBytes de Memoria RAM"_s, u"Monitor SVGA 17' con 8 MB video"_s,
-                       u"Microsoft IntelliMouse"_s}
-        << QStringList{u"470.00"_s, u"170.00"_s, u"150.00"_s, u"500.00"_s, u"120.00"_s}
-        << u"U$S 1410.00"_s;
-    QTest::newRow("every extra")
-        << QStringList{u"CheckBox1"_s, u"CheckBox2"_s, u"CheckBox3"_s, u"CheckBox4"_s,
-                       u"CheckBox5"_s, u"CheckBox6"_s, u"CheckBox7"_s}
-        << QStringList{u"Scanner de mesa 1200x1200dpi"_s, u"CD Recorder 6.0 X"_s,
-                       u"Digital Camcorder KODAK"_s, u"Data/Voice/Fax Modem 56.6Kbps"_s,
-                       u"Tarjeta aceleradora de gráficos"_s, u"Tarjeta para T.V. y Radio"_s,
-                       u"Microsoft IntelliMouse"_s}
-        << QStringList{u"210.00"_s, u"590.00"_s, u"190.00"_s, u"110.00"_s, u"220.00"_s,
-                       u"200.00"_s, u"120.00"_s}
-        << u"U$S 1640.00"_s;
+        << anyOrder << WorkedCase::articleLines << WorkedCase::priceTexts << WorkedCase::totalText;
+    QTest::newRow("every extra") << EveryExtra::choices << EveryExtra::articleLines
+                                 << EveryExtra::priceTexts << EveryExtra::totalText;
     QTest::newRow("an extra ticked twice is not chosen")
         << QStringList{u"RadioButton31"_s, u"CheckBox2"_s, u"CheckBox2"_s}
         << QStringList{u"Impresora Lexmark 3600"_s} << QStringList{u"670.00"_s}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "quotefile.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+// Quotes the suites share, written out independently of the catalogue.
+namespace QuoteCases {
+
+// A customer with accented particulars buys a Pentium II 333 with 6.5 GB of disk,
+// 64 MB of memory, a 17' monitor and a mouse: 1410 dollars.
+namespace WorkedCase {
+inline const QStringList choices{
+    QStringLiteral("RadioButton4"), QStringLiteral("RadioButton12"),
+    QStringLiteral("RadioButton16"), QStringLiteral("RadioButton21"), QStringLiteral("CheckBox7")};
+inline const QStringList articleLines{
+    QStringLiteral("Procesador Pentium II 333 Mhz"), QStringLiteral("Disco Rígido de 6.5 GygaBytes"),
+    QStringLiteral("64 MegaBytes de Memoria RAM"), QStringLiteral("Monitor SVGA 17' con 8 MB video"),
+    QStringLiteral("Microsoft IntelliMouse")};
+inline const QStringList priceTexts{QStringLiteral("470.00"), QStringLiteral("170.00"),
+                                    QStringLiteral("150.00"), QStringLiteral("500.00"),
+                                    QStringLiteral("120.00")};
+inline const QString totalText = QStringLiteral("U$S 1410.00");
+inline const TCustomer customer{QStringLiteral("José Pérez"),
+                                QStringLiteral("Av. Italia 1234, Montevideo"),
+                                QStringLiteral("1.234.567-8"), QStringLiteral("099 123 456")};
+inline const QByteArray fileBytes("Procesador Pentium II 333 Mhz\r\n"
+                                  "Disco R\xEDgido de 6.5 GygaBytes\r\n"
+                                  "64 MegaBytes de Memoria RAM\r\n"
+                                  "Monitor SVGA 17' con 8 MB video\r\n"
+                                  "Microsoft IntelliMouse\r\n"
+                                  "\r\n"
+                                  "Datos del Cliente\r\n"
+                                  "Nombre : Jos\xE9 P\xE9rez\r\n"
+                                  "Direcci\xF3n : Av. Italia 1234, Montevideo\r\n"
+                                  "C\xE9"
+                                  "dula : 1.234.567-8\r\n"
+                                  "Tel\xE9"
+                                  "fono : 099 123 456\r\n"
+                                  "\r\n"
+                                  "TOTAL : U$S U$S 1410.00\r\n");
+} // namespace WorkedCase
+
+// Every extra ticked and nothing else: 1640 dollars.
+namespace EveryExtra {
+inline const QStringList choices{QStringLiteral("CheckBox1"), QStringLiteral("CheckBox2"),
+                                 QStringLiteral("CheckBox3"), QStringLiteral("CheckBox4"),
+                                 QStringLiteral("CheckBox5"), QStringLiteral("CheckBox6"),
+                                 QStringLiteral("CheckBox7")};
+inline const QStringList articleLines{
+    QStringLiteral("Scanner de mesa 1200x1200dpi"), QStringLiteral("CD Recorder 6.0 X"),
+    QStringLiteral("Digital Camcorder KODAK"), QStringLiteral("Data/Voice/Fax Modem 56.6Kbps"),
+    QStringLiteral("Tarjeta aceleradora de gráficos"), QStringLiteral("Tarjeta para T.V. y Radio"),
+    QStringLiteral("Microsoft IntelliMouse")};
+inline const QStringList priceTexts{QStringLiteral("210.00"), QStringLiteral("590.00"),
+                                    QStringLiteral("190.00"), QStringLiteral("110.00"),
+                                    QStringLiteral("220.00"), QStringLiteral("200.00"),
+                                    QStringLiteral("120.00")};
+inline const QString totalText = QStringLiteral("U$S 1640.00");
+} // namespace EveryExtra
+
+} // namespace QuoteCases
