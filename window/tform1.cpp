@@ -106,11 +106,8 @@ void TForm1::applyFonts()
     formPalette.setColor(QPalette::Window, formPalette.color(QPalette::Button));
     setPalette(formPalette);
 
-    // Each price level with its article line.
-    const int memoFirstLine = ui->Memo1->y() + ui->Memo1->frameWidth()
-                              + static_cast<int>(ui->Memo1->document()->documentMargin());
-    ui->ListBox1->setItemPlaces(memoFirstLine - ui->ListBox1->y(),
-                                ui->Memo1->fontMetrics().height());
+    // Each price level with its article line, at every font's size.
+    ui->ListBox1->standLevelWith(*ui->Memo1);
 }
 
 void TForm1::placeOnScreen()

@@ -2,16 +2,19 @@
 
 #include <QListWidget>
 
-// The price list, whose items can be set to stand level with the lines of the
-// article list beside it.
+class TMemo;
+
+// The price list, whose items can stand level with the lines of the article list
+// beside it, and scroll with them.
 class TListBox : public QListWidget {
     Q_OBJECT
 
 public:
     explicit TListBox(QWidget *parent = nullptr);
 
-    // Items start firstItemTop pixels below the list's top edge, one every pitch pixels.
-    void setItemPlaces(int firstItemTop, int pitch);
+    // Places the items beside the lines of a memo with the same parent: each at the
+    // height of its line, as many showing as lines show, scrolled together.
+    void standLevelWith(TMemo &lines);
 
     // Replaces the items with these texts.
     void setItems(const QStringList &texts);

@@ -10,8 +10,12 @@ TMemo::TMemo(QWidget *parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A classic memo draws its text a pixel inside the border, not four.
-    document()->setDocumentMargin(1);
+    // A classic memo draws its text a pixel inside the border. A document margin
+    // would be lost once the text scrolls, so the pixel is a margin of the viewport.
+    document()->setDocumentMargin(0);
+    setViewportMargins(textMargin, textMargin, textMargin, textMargin);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
 }
 
 void TMemo::setLines(const QStringList &lines)

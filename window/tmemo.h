@@ -12,6 +12,9 @@ class TMemo : public QPlainTextEdit {
 public:
     explicit TMemo(QWidget *parent = nullptr);
 
+    // The space between the border and the text, on every side.
+    static constexpr int textMargin = 1;
+
     const QStringList &lines() const { return m_lines; }
     void setLines(const QStringList &lines);
     void clearLines();

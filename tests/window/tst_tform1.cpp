@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTest>
@@ -295,19 +296,51 @@ void TestTForm1::everyArticleLineFitsOnOneLine()
 
 void TestTForm1::pricesStandLevelWithArticleLines()
 {
-    choose({u"RadioButton1"_s, u"RadioButton8"_s, u"CheckBox1"_s});
+    // The dearest quote has more lines than the memo shows.
+    choose(QStringList{u"RadioButton7"_s, u"RadioButton14"_s, u"RadioButton18"_s,
+                       u"RadioButton22"_s, u"RadioButton24"_s, u"RadioButton29"_s}
+           + EveryExtra::choices);
     click(u"Button4"_s);
     auto *memo = control<TMemo>(u"Memo1"_s);
     auto *prices = control<QListWidget>(u"ListBox1"_s);
-    QCOMPARE(prices->count(), 3);
-    for (int i = 0; i < 3; ++i) {
-        const QRect line = memo->cursorRect(QTextCursor(memo->document()->findBlockByNumber(i)));
-        const QRect item = prices->visualItemRect(prices->item(i));
-        const int lineTop = memo->viewport()->mapTo(&form(), line.topLeft()).y();
-        const int itemTop = prices->viewport()->mapTo(&form(), item.topLeft()).y();
-        QCOMPARE(itemTop, lineTop);
-        QCOMPARE(item.height(), line.height());
-    }
+    QCOMPARE(prices->count(), 13);
+
+    const auto checkLevel = [&] {
+        int linesShown = 0;
+        int pricesShown = 0;
+        for (int i = 0; i < prices->count(); ++i) {
+            const QRect line =
+                memo->cursorRect(QTextCursor(memo->document()->findBlockByNumber(i)));
+            const QRect item = prices->visualItemRect(prices->item(i));
+            const bool lineShown = memo->viewport()->rect().intersects(line);
+            QCOMPARE(prices->viewport()->rect().intersects(item), lineShown);
+            linesShown += lineShown ? 1 : 0;
+            pricesShown += prices->viewport()->rect().intersects(item) ? 1 : 0;
+            if (lineShown) {
+                QCOMPARE(prices->viewport()->mapTo(&form(), item.topLeft()).y(),
+                         memo->viewport()->mapTo(&form(), line.topLeft()).y());
+                QCOMPARE(item.height(), line.height());
+            }
+        }
+        QVERIFY(linesShown > 0);
+        QCOMPARE(pricesShown, linesShown);
+    };
+    const auto wheel = [](QWidget *viewport, int steps) {
+        const QPointF at = viewport->rect().center();
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    };
+
+    checkLevel();
+    if (form().devicePixelRatio() == 1.0) // the scaled face is smaller: all 13 lines show
+        QVERIFY(memo->verticalScrollBar()->maximum() > 0);
+    wheel(memo->viewport(), 3); // the memo scrolled: the prices follow
+    QCOMPARE(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
+    checkLevel();
+    wheel(prices->viewport(), -3); // and the other way round
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    checkLevel();
 }
 
 void TestTForm1::oneChoicePerFrame()
