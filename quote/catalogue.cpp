@@ -109,8 +109,8 @@ const TOptionGroup *groupOf(QStringView controlName)
 
 std::span<const TCatalogueOption> optionsOf(const TOptionGroup &group)
 {
-    return std::span(optionTable).subspan(group.firstOption,
-                                          group.lastOption - group.firstOption + 1);
+    return std::span(optionTable)
+        .subspan(group.firstOption, group.lastOption - group.firstOption + 1);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
@@ -30,11 +31,22 @@ TApplication::TApplication(int &argc, char **argv)
 {
     setStyle(new TClassicStyle);
     addWineFaces();
+    // Also spares loading a default face that nothing draws with.
+    setFont(formFont(primaryScreen(), 11));
     if (m_qtTranslator.load(u"qtbase_es"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_qtTranslator);
 }
 
 QString TApplication::title() { return u"Programa de Venta de Computadoras - TALVE"_s; }
+
+QFont TApplication::formFont(const QScreen *screen, int pixelSize)
+{
+    const bool unscaled = screen->devicePixelRatio() == 1.0;
+    QFont font(unscaled ? u"MS Sans Serif"_s : u"Tahoma"_s);
+    // At 11 px Tahoma's "Pentium III 550 Mhz" would not fit its radio button.
+    font.setPixelSize(unscaled ? pixelSize : pixelSize * 10 / 11);
+    return font;
+}
 
 void TApplication::showError(const std::exception &error)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 #include <QTranslator>
 
 #include <exception>
@@ -16,6 +17,11 @@ public:
     // Names the program on the desktop and captions every error box. Not Qt's
     // applicationDisplayName, which Qt would append to the window's caption.
     static QString title();
+
+    // The form's face at the size it was drawn with, for this screen: Wine's "MS Sans
+    // Serif", whose one bitmap size is drawn for 96 ppi, on an unscaled screen; its
+    // scalable companion Tahoma elsewhere, a tenth smaller, since Tahoma runs wider.
+    static QFont formFont(const QScreen *screen, int pixelSize);
 
     // Shows the error's message with "." appended in a modal critical box captioned
     // with the title; the command that failed has ended, the window stays as it left it.

@@ -39,10 +39,14 @@ TForm1::TForm1(QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &TForm1::followCheckedOptions);
     followCheckedOptions();
 
-    connect(ui->Button1, &QPushButton::clicked, this, [this] { runCommand(&TForm1::Button1Click); });
-    connect(ui->Button2, &QPushButton::clicked, this, [this] { runCommand(&TForm1::Button2Click); });
-    connect(ui->Button3, &QPushButton::clicked, this, [this] { runCommand(&TForm1::Button3Click); });
-    connect(ui->Button4, &QPushButton::clicked, this, [this] { runCommand(&TForm1::Button4Click); });
+    connect(ui->Button1, &QPushButton::clicked, this,
+            [this] { runCommand(&TForm1::Button1Click); });
+    connect(ui->Button2, &QPushButton::clicked, this,
+            [this] { runCommand(&TForm1::Button2Click); });
+    connect(ui->Button3, &QPushButton::clicked, this,
+            [this] { runCommand(&TForm1::Button3Click); });
+    connect(ui->Button4, &QPushButton::clicked, this,
+            [this] { runCommand(&TForm1::Button4Click); });
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitData);
 #endif
@@ -77,16 +81,9 @@ void TForm1::applyCatalogue()
 
 void TForm1::applyFonts()
 {
-    // Wine's "MS Sans Serif" has a single bitmap size, drawn for 96 ppi: the large
-    // total, and everything on a scaled screen, take its scalable companion.
-    const bool unscaled = screen()->devicePixelRatio() == 1.0;
-    const QString face = unscaled ? u"MS Sans Serif"_s : u"Tahoma"_s;
+    setFont(TApplication::formFont(screen(), 11));
 
-    // Tahoma runs wider: at 11 px "Pentium III 550 Mhz" would not fit its button.
-    QFont windowFont(face);
-    windowFont.setPixelSize(unscaled ? 11 : 10);
-    setFont(windowFont);
-
+    // The bitmap face has no large size for the total.
     QFont totalFont(u"Tahoma"_s);
     totalFont.setPixelSize(16);
     totalFont.setBold(true);
@@ -95,9 +92,7 @@ void TForm1::applyFonts()
     totalPalette.setColor(QPalette::Text, QColor(128, 0, 0));
     ui->Edit4->setPalette(totalPalette);
 
-    QFont priceFont(face);
-    priceFont.setPixelSize(9);
-    ui->ListBox1->setFont(priceFont);
+    ui->ListBox1->setFont(TApplication::formFont(screen(), 9));
     QPalette pricePalette = ui->ListBox1->palette();
     pricePalette.setColor(QPalette::Text, Qt::black);
     ui->ListBox1->setPalette(pricePalette);

@@ -10,6 +10,10 @@ expected=$2
 screenshot=$3
 . "$(dirname "$0")/xserver.sh"
 start_xserver
+# The accented letters typed below get keys of their own before the program starts;
+# xdotool would otherwise remap a spare key for each, racing the program's reading
+# of the new keyboard map.
+xmodmap -e "keycode 202 = eacute" -e "keycode 217 = uacute" -e "keycode 219 = ntilde"
 
 work=$(mktemp -d)
 remove_work() { rm -rf "$work"; }

@@ -14,22 +14,21 @@ stop_started() {
 trap stop_started EXIT
 trap 'exit 1' INT TERM
 
-# Sets DISPLAY to a fresh Xvfb. -noreset keeps the server from resetting each time
-# its last client leaves.
+# Sets DISPLAY to a fresh Xvfb. The server picks a free display itself and writes
+# its number once it takes clients, so tests started together never share one.
+# -noreset keeps it from resetting each time its last client leaves.
 start_xserver() {
-    n=90
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do
-        n=$((n + 1))
-    done
-    Xvfb ":$n" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+    display_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$display_file" 2>/dev/null &
     started_pids="$started_pids $!"
     tries=0
-    until [ -e "/tmp/.X11-unix/X$n" ]; do
+    until [ -s "$display_file" ]; do
         tries=$((tries + 1))
-        [ "$tries" -le 100 ] || { echo "Xvfb did not start on :$n" >&2; exit 1; }
+        [ "$tries" -le 100 ] || { echo "Xvfb did not start" >&2; exit 1; }
         sleep 0.05
     done
-    export DISPLAY=":$n"
+    export DISPLAY=":$(cat "$display_file")"
+    rm -f "$display_file"
 }
 
 # Prints the id of the window with exactly this caption, waiting for it to appear.

@@ -11,13 +11,13 @@ namespace QuoteCases {
 // A customer with accented particulars buys a Pentium II 333 with 6.5 GB of disk,
 // 64 MB of memory, a 17' monitor and a mouse: 1410 dollars.
 namespace WorkedCase {
-inline const QStringList choices{
-    QStringLiteral("RadioButton4"), QStringLiteral("RadioButton12"),
-    QStringLiteral("RadioButton16"), QStringLiteral("RadioButton21"), QStringLiteral("CheckBox7")};
+inline const QStringList choices{QStringLiteral("RadioButton4"), QStringLiteral("RadioButton12"),
+                                 QStringLiteral("RadioButton16"), QStringLiteral("RadioButton21"),
+                                 QStringLiteral("CheckBox7")};
 inline const QStringList articleLines{
-    QStringLiteral("Procesador Pentium II 333 Mhz"), QStringLiteral("Disco Rígido de 6.5 GygaBytes"),
-    QStringLiteral("64 MegaBytes de Memoria RAM"), QStringLiteral("Monitor SVGA 17' con 8 MB video"),
-    QStringLiteral("Microsoft IntelliMouse")};
+    QStringLiteral("Procesador Pentium II 333 Mhz"),
+    QStringLiteral("Disco Rígido de 6.5 GygaBytes"), QStringLiteral("64 MegaBytes de Memoria RAM"),
+    QStringLiteral("Monitor SVGA 17' con 8 MB video"), QStringLiteral("Microsoft IntelliMouse")};
 inline const QStringList priceTexts{QStringLiteral("470.00"), QStringLiteral("170.00"),
                                     QStringLiteral("150.00"), QStringLiteral("500.00"),
                                     QStringLiteral("120.00")};
@@ -48,11 +48,13 @@ inline const QStringList choices{QStringLiteral("CheckBox1"), QStringLiteral("Ch
                                  QStringLiteral("CheckBox3"), QStringLiteral("CheckBox4"),
                                  QStringLiteral("CheckBox5"), QStringLiteral("CheckBox6"),
                                  QStringLiteral("CheckBox7")};
-inline const QStringList articleLines{
-    QStringLiteral("Scanner de mesa 1200x1200dpi"), QStringLiteral("CD Recorder 6.0 X"),
-    QStringLiteral("Digital Camcorder KODAK"), QStringLiteral("Data/Voice/Fax Modem 56.6Kbps"),
-    QStringLiteral("Tarjeta aceleradora de gráficos"), QStringLiteral("Tarjeta para T.V. y Radio"),
-    QStringLiteral("Microsoft IntelliMouse")};
+inline const QStringList articleLines{QStringLiteral("Scanner de mesa 1200x1200dpi"),
+                                      QStringLiteral("CD Recorder 6.0 X"),
+                                      QStringLiteral("Digital Camcorder KODAK"),
+                                      QStringLiteral("Data/Voice/Fax Modem 56.6Kbps"),
+                                      QStringLiteral("Tarjeta aceleradora de gráficos"),
+                                      QStringLiteral("Tarjeta para T.V. y Radio"),
+                                      QStringLiteral("Microsoft IntelliMouse")};
 inline const QStringList priceTexts{QStringLiteral("210.00"), QStringLiteral("590.00"),
                                     QStringLiteral("190.00"), QStringLiteral("110.00"),
                                     QStringLiteral("220.00"), QStringLiteral("200.00"),

@@ -26,7 +26,8 @@ int main(int argc, char *argv[])
             return 2;
     }
     try {
-        TQuoteFile({QStringLiteral("Procesador Pentium II 333 Mhz")}, {}, QStringLiteral("U$S 470.00"))
+        TQuoteFile({QStringLiteral("Procesador Pentium II 333 Mhz")}, {},
+                   QStringLiteral("U$S 470.00"))
             .write(args[1]);
     } catch (const TQuoteFileError &error) {
         std::fputs(error.what(), stdout);

@@ -35,8 +35,10 @@ QStringList entries(const QString &folder)
 
 // The bytes quote_write writes.
 const QByteArray helperBytes = "Procesador Pentium II 333 Mhz\r\n\r\nDatos del Cliente\r\n"
-                               "Nombre : \r\nDirecci\xF3n : \r\nC\xE9" "dula : \r\n"
-                               "Tel\xE9" "fono : \r\n\r\nTOTAL : U$S U$S 470.00\r\n";
+                               "Nombre : \r\nDirecci\xF3n : \r\nC\xE9"
+                               "dula : \r\n"
+                               "Tel\xE9"
+                               "fono : \r\n\r\nTOTAL : U$S U$S 470.00\r\n";
 
 struct HelperResult {
     int exitCode;
@@ -93,9 +95,9 @@ void TestQuoteFile::bytes_data()
     QTest::newRow("right after start-up")
         << QStringList{QString()} << QString() << 88 << QByteArray("\r\n\r\nDatos del Cliente\r\n")
         << QByteArray("\r\n\r\nTOTAL : U$S \r\n");
-    QTest::newRow("after clearing") << QStringList() << QString() << 86
-                                    << QByteArray("\r\nDatos del Cliente\r\n")
-                                    << QByteArray("\r\n\r\nTOTAL : U$S \r\n");
+    QTest::newRow("after clearing")
+        << QStringList() << QString() << 86 << QByteArray("\r\nDatos del Cliente\r\n")
+        << QByteArray("\r\n\r\nTOTAL : U$S \r\n");
     QTest::newRow("after an empty total")
         << QStringList() << u"U$S    0.00"_s << 97 << QByteArray("\r\nDatos del Cliente\r\n")
         << QByteArray("\r\n\r\nTOTAL : U$S U$S    0.00\r\n");
@@ -113,7 +115,9 @@ void TestQuoteFile::bytes()
     QCOMPARE(bytes.size(), size);
     QVERIFY(bytes.startsWith(head));
     QVERIFY(bytes.endsWith(tail));
-    QVERIFY(bytes.contains("\r\nNombre : \r\nDirecci\xF3n : \r\nC\xE9" "dula : \r\nTel\xE9" "fono : \r\n"));
+    QVERIFY(bytes.contains("\r\nNombre : \r\nDirecci\xF3n : \r\nC\xE9"
+                           "dula : \r\nTel\xE9"
+                           "fono : \r\n"));
 }
 
 void TestQuoteFile::workedCaseByteForByte()
@@ -184,17 +188,17 @@ void TestQuoteFile::writeGoesThroughSymlink()
 void TestQuoteFile::writeInPlaceWhenFolderTakesNoNewFile()
 {
     QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner
-                                                  | QFile::ExeOther | QFile::ReadOther
-                                                  | QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ExeOwner | QFile::ReadOwner |
+                                                  QFile::WriteOwner | QFile::ExeOther |
+                                                  QFile::ReadOther | QFile::WriteOther));
     const QString folder = dir.filePath(u"readonly"_s);
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + u"/cliente.txt"_s;
     writeFile(path, "earlier");
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
-                                            | QFile::WriteOther));
-    QVERIFY(QFile::setPermissions(folder, QFile::ExeOwner | QFile::ReadOwner | QFile::ExeOther
-                                              | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                            QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(folder, QFile::ExeOwner | QFile::ReadOwner | QFile::ExeOther |
+                                              QFile::ReadOther));
 
     const HelperResult result = writeAsUser(path, {});
     QCOMPARE(result.message, QString());
@@ -205,27 +209,27 @@ void TestQuoteFile::writeInPlaceWhenFolderTakesNoNewFile()
 
 void TestQuoteFile::writeFailure_data()
 {
-    QTest::addColumn<QString>("name");         // in the folder; empty: the folder itself
-    QTest::addColumn<bool>("earlierFile");     // a file of that name is there before
+    QTest::addColumn<QString>("name");     // in the folder; empty: the folder itself
+    QTest::addColumn<bool>("earlierFile"); // a file of that name is there before
     QTest::addColumn<bool>("readOnlyFolder");
     QTest::addColumn<bool>("readOnlyFile");
     QTest::addColumn<QString>("fileSizeLimit");
-    QTest::addColumn<bool>("streamError");     // else: cannot create
+    QTest::addColumn<bool>("streamError"); // else: cannot create
 
-    QTest::newRow("missing folder") << u"missing/cliente.txt"_s << false << false << false
-                                    << QString() << false;
-    QTest::newRow("folder at the path") << QString() << false << false << false << QString()
-                                        << false;
-    QTest::newRow("300-byte name") << QString(296, u'n') + u".txt"_s << false << false << false
-                                   << QString() << false;
-    QTest::newRow("read-only folder") << u"cliente.txt"_s << false << true << false << QString()
-                                      << false;
-    QTest::newRow("read-only file") << u"cliente.txt"_s << true << false << true << QString()
-                                    << false;
-    QTest::newRow("full disk, new file") << u"cliente.txt"_s << false << false << false
-                                         << u"64"_s << true;
-    QTest::newRow("full disk, earlier file") << u"cliente.txt"_s << true << false << false
-                                             << u"64"_s << true;
+    QTest::newRow("missing folder")
+        << u"missing/cliente.txt"_s << false << false << false << QString() << false;
+    QTest::newRow("folder at the path")
+        << QString() << false << false << false << QString() << false;
+    QTest::newRow("300-byte name")
+        << QString(296, u'n') + u".txt"_s << false << false << false << QString() << false;
+    QTest::newRow("read-only folder")
+        << u"cliente.txt"_s << false << true << false << QString() << false;
+    QTest::newRow("read-only file")
+        << u"cliente.txt"_s << true << false << true << QString() << false;
+    QTest::newRow("full disk, new file")
+        << u"cliente.txt"_s << false << false << false << u"64"_s << true;
+    QTest::newRow("full disk, earlier file")
+        << u"cliente.txt"_s << true << false << false << u"64"_s << true;
 }
 
 void TestQuoteFile::writeFailure()
@@ -238,8 +242,8 @@ void TestQuoteFile::writeFailure()
     QFETCH(bool, streamError);
 
     QTemporaryDir dir;
-    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
-                          | QFile::WriteOther | QFile::ExeOther;
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QVERIFY(QFile::setPermissions(dir.path(), everyone));
     const QString folder = dir.filePath(u"quotes"_s);
     QVERIFY(QDir().mkdir(folder));
@@ -249,19 +253,20 @@ void TestQuoteFile::writeFailure()
     const QByteArray earlier = "an earlier customer's quote\r\n";
     if (earlierFile) {
         writeFile(path, earlier);
-        QVERIFY(QFile::setPermissions(path, readOnlyFile ? QFile::ReadOwner | QFile::ReadOther
-                                                         : QFile::ReadOwner | QFile::WriteOwner
-                                                               | QFile::ReadOther
-                                                               | QFile::WriteOther));
+        QVERIFY(QFile::setPermissions(path, readOnlyFile
+                                                ? QFile::ReadOwner | QFile::ReadOther
+                                                : QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ReadOther | QFile::WriteOther));
     }
     if (readOnlyFolder)
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner
-                                                  | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther));
     const QStringList before = entries(folder);
 
     const HelperResult result = writeAsUser(path, fileSizeLimit);
     QCOMPARE(result.exitCode, 1);
-    QCOMPARE(result.message, streamError ? u"Stream write error"_s : u"Cannot create file "_s + path);
+    QCOMPARE(result.message,
+             streamError ? u"Stream write error"_s : u"Cannot create file "_s + path);
     QCOMPARE(entries(folder), before);
     QCOMPARE(entries(dir.path()), QStringList{u"quotes"_s});
     if (earlierFile)

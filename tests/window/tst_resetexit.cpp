@@ -123,12 +123,12 @@ void TestResetExit::closeAsksNothing()
 void TestResetExit::closeWithUnsavedQuote_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::addColumn<QString>("typed");    // into Edit1
+    QTest::addColumn<QString>("typed"); // into Edit1
     QTest::addColumn<QStringList>("clicks");
 
     QTest::newRow("Salir, a name typed") << u"Salir"_s << u"Ana"_s << QStringList();
-    QTest::newRow("close box, a quote") << u"close"_s << QString()
-                                        << QStringList{u"CheckBox2"_s, u"Button4"_s};
+    QTest::newRow("close box, a quote")
+        << u"close"_s << QString() << QStringList{u"CheckBox2"_s, u"Button4"_s};
     QTest::newRow("Salir, an empty total") << u"Salir"_s << QString() << QStringList{u"Button4"_s};
 }
 

@@ -197,8 +197,7 @@ void TestSaveQuote::failure_data()
     QTest::addColumn<int>("fileSizeLimit"); // 0: none
     QTest::addColumn<QString>("message");   // %1: the path
 
-    QTest::newRow("missing folder") << u"falta/cliente.txt"_s << 0
-                                    << u"Cannot create file %1."_s;
+    QTest::newRow("missing folder") << u"falta/cliente.txt"_s << 0 << u"Cannot create file %1."_s;
     QTest::newRow("full disk") << u"lleno.txt"_s << 200 << u"Stream write error."_s;
 }
 

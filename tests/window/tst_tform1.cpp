@@ -59,71 +59,136 @@ void TestTForm1::controls_data()
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("Edit1") << QByteArray("QLineEdit") << u"TForm1"_s << QRect(104, 40, 241, 21) << QString();
-    QTest::newRow("GroupBox1") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(24, 16, 473, 121) << u"Datos del Cliente"_s;
-    QTest::newRow("Label1") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 32, 53, 13) << u"NOMBRE :"_s;
-    QTest::newRow("Label2") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 56, 65, 13) << u"DIRECCION :"_s;
-    QTest::newRow("Label5") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 80, 49, 13) << u"CEDULA :"_s;
-    QTest::newRow("Label3") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 104, 63, 13) << u"TELEFONO :"_s;
-    QTest::newRow("Edit2") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 48, 241, 21) << QString();
-    QTest::newRow("Edit3") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 96, 121, 21) << QString();
-    QTest::newRow("Button1") << QByteArray("QPushButton") << u"GroupBox1"_s << QRect(360, 24, 89, 25) << u"Grabar"_s;
-    QTest::newRow("Button2") << QByteArray("QPushButton") << u"GroupBox1"_s << QRect(360, 56, 89, 25) << u"Cancelar"_s;
-    QTest::newRow("Button3") << QByteArray("QPushButton") << u"GroupBox1"_s << QRect(360, 88, 89, 25) << u"Salir"_s;
-    QTest::newRow("Edit5") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 72, 161, 21) << QString();
-    QTest::newRow("Button4") << QByteArray("QPushButton") << u"TForm1"_s << QRect(544, 24, 81, 33) << u"T O T A L"_s;
-    QTest::newRow("Edit4") << QByteArray("QLineEdit") << u"TForm1"_s << QRect(504, 72, 153, 28) << QString();
-    QTest::newRow("Label4") << QByteArray("QLabel") << u"TForm1"_s << QRect(608, 112, 60, 13) << u"Precio (U$S)"_s;
-    QTest::newRow("Label6") << QByteArray("QLabel") << u"TForm1"_s << QRect(504, 128, 61, 13) << u"ARTICULOS"_s;
-    QTest::newRow("Memo1") << QByteArray("QPlainTextEdit") << u"TForm1"_s << QRect(416, 144, 193, 153) << QString();
-    QTest::newRow("ListBox1") << QByteArray("QListWidget") << u"TForm1"_s << QRect(616, 136, 49, 177) << QString();
-    QTest::newRow("GroupBox2") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(0, 152, 153, 137) << u"PROCESADOR"_s;
-    QTest::newRow("GroupBox3") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(160, 152, 129, 137) << u"DISCO RÍGIDO"_s;
-    QTest::newRow("GroupBox4") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(296, 152, 113, 137) << u"MEMORIA RAM"_s;
-    QTest::newRow("GroupBox5") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(8, 304, 161, 129) << u"MONITOR"_s;
-    QTest::newRow("GroupBox6") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(176, 304, 161, 129) << u"MULTIMEDIA"_s;
-    QTest::newRow("GroupBox7") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(344, 304, 145, 129) << u"IMPRESORA"_s;
-    QTest::newRow("RadioButton7") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 16, 113, 17) << u"Pentium III 550 Mhz"_s;
-    QTest::newRow("RadioButton6") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 32, 113, 17) << u"Pentium III 450 Mhz"_s;
-    QTest::newRow("RadioButton5") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 48, 113, 17) << u"Pentium II 366 Mhz"_s;
-    QTest::newRow("RadioButton4") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 64, 113, 17) << u"Pentium II 333 Mhz"_s;
-    QTest::newRow("RadioButton3") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 80, 113, 17) << u"Pentium II 300 Mhz"_s;
-    QTest::newRow("RadioButton2") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 96, 137, 17) << u"Pentium I 233Mhz MMX"_s;
-    QTest::newRow("RadioButton1") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 112, 137, 17) << u"Pentium I 200Mhz MMX"_s;
-    QTest::newRow("RadioButton14") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 16, 113, 17) << u"15.0 GygaBytes"_s;
-    QTest::newRow("RadioButton13") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 32, 113, 17) << u"9.2 GygaBytes"_s;
-    QTest::newRow("RadioButton12") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 48, 113, 17) << u"6.5 GygaBytes"_s;
-    QTest::newRow("RadioButton11") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 64, 113, 17) << u"4.1 GygaBytes"_s;
-    QTest::newRow("RadioButton10") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 80, 113, 17) << u"3.2 GygaBytes"_s;
-    QTest::newRow("RadioButton9") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 96, 113, 17) << u"2.5 GygaBytes"_s;
-    QTest::newRow("RadioButton8") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 112, 113, 17) << u"2.0 GygaBytes"_s;
-    QTest::newRow("RadioButton18") << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 32, 97, 17) << u"128 MegaBytes"_s;
-    QTest::newRow("RadioButton17") << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 56, 89, 17) << u"96 MegaBytes"_s;
-    QTest::newRow("RadioButton16") << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 80, 89, 17) << u"64 MegaBytes"_s;
-    QTest::newRow("RadioButton15") << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 104, 89, 17) << u"32 MegaBytes"_s;
-    QTest::newRow("RadioButton22") << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 24, 145, 17) << u"SVGA 17' con 12MB video"_s;
-    QTest::newRow("RadioButton21") << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 48, 145, 17) << u"SVGA 17' con 8 MB video"_s;
-    QTest::newRow("RadioButton20") << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 72, 145, 17) << u"SVGA 15' con 8 MB video"_s;
-    QTest::newRow("RadioButton19") << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 96, 145, 17) << u"SVGA 15' con 4 MB video"_s;
-    QTest::newRow("RadioButton24") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 24, 145, 17) << u"DVD 4X+T. Sonido 32Bits"_s;
-    QTest::newRow("RadioButton23") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 40, 145, 17) << u"DVD 2X+T. Sonido 32Bits"_s;
-    QTest::newRow("RadioButton25") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 56, 145, 17) << u"CD 50X+T. sonido 32Bits"_s;
-    QTest::newRow("RadioButton26") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 72, 145, 17) << u"CD 42X+T. sonido 32Bits"_s;
-    QTest::newRow("RadioButton27") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 88, 145, 17) << u"CD 36X+T. sonido 16Bits"_s;
-    QTest::newRow("RadioButton28") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 104, 113, 17) << u"Sin Multimedia"_s;
-    QTest::newRow("RadioButton29") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 24, 129, 17) << u"Canon Laser 2300 LX"_s;
-    QTest::newRow("RadioButton30") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 40, 129, 17) << u"Sharp RFX-100 (laser)"_s;
-    QTest::newRow("RadioButton31") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 56, 113, 17) << u"Lexmark 3600"_s;
-    QTest::newRow("RadioButton32") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 72, 113, 17) << u"H. Packard 695 C"_s;
-    QTest::newRow("RadioButton33") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 88, 113, 17) << u"Canon BJC 290"_s;
-    QTest::newRow("RadioButton34") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 104, 113, 17) << u"Sin Impresora"_s;
-    QTest::newRow("CheckBox1") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 320, 177, 17) << u"Scanner de mesa 1200x1200dpi"_s;
-    QTest::newRow("CheckBox2") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 336, 121, 17) << u"CD Recorder 6.0 X"_s;
-    QTest::newRow("CheckBox3") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 352, 145, 17) << u"Digital Camcorder KODAK"_s;
-    QTest::newRow("CheckBox4") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 368, 185, 17) << u"Data/Voice/Fax Modem 56.6Kbps"_s;
-    QTest::newRow("CheckBox5") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 384, 169, 17) << u"Tarjeta aceleradora de gráficos"_s;
-    QTest::newRow("CheckBox6") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 400, 145, 17) << u"Tarjeta para T.V. y Radio"_s;
-    QTest::newRow("CheckBox7") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 416, 129, 17) << u"Microsoft IntelliMouse"_s;
+    QTest::newRow("Edit1") << QByteArray("QLineEdit") << u"TForm1"_s << QRect(104, 40, 241, 21)
+                           << QString();
+    QTest::newRow("GroupBox1") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(24, 16, 473, 121)
+                               << u"Datos del Cliente"_s;
+    QTest::newRow("Label1") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 32, 53, 13)
+                            << u"NOMBRE :"_s;
+    QTest::newRow("Label2") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 56, 65, 13)
+                            << u"DIRECCION :"_s;
+    QTest::newRow("Label5") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 80, 49, 13)
+                            << u"CEDULA :"_s;
+    QTest::newRow("Label3") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 104, 63, 13)
+                            << u"TELEFONO :"_s;
+    QTest::newRow("Edit2") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 48, 241, 21)
+                           << QString();
+    QTest::newRow("Edit3") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 96, 121, 21)
+                           << QString();
+    QTest::newRow("Button1") << QByteArray("QPushButton") << u"GroupBox1"_s
+                             << QRect(360, 24, 89, 25) << u"Grabar"_s;
+    QTest::newRow("Button2") << QByteArray("QPushButton") << u"GroupBox1"_s
+                             << QRect(360, 56, 89, 25) << u"Cancelar"_s;
+    QTest::newRow("Button3") << QByteArray("QPushButton") << u"GroupBox1"_s
+                             << QRect(360, 88, 89, 25) << u"Salir"_s;
+    QTest::newRow("Edit5") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 72, 161, 21)
+                           << QString();
+    QTest::newRow("Button4") << QByteArray("QPushButton") << u"TForm1"_s << QRect(544, 24, 81, 33)
+                             << u"T O T A L"_s;
+    QTest::newRow("Edit4") << QByteArray("QLineEdit") << u"TForm1"_s << QRect(504, 72, 153, 28)
+                           << QString();
+    QTest::newRow("Label4") << QByteArray("QLabel") << u"TForm1"_s << QRect(608, 112, 60, 13)
+                            << u"Precio (U$S)"_s;
+    QTest::newRow("Label6") << QByteArray("QLabel") << u"TForm1"_s << QRect(504, 128, 61, 13)
+                            << u"ARTICULOS"_s;
+    QTest::newRow("Memo1") << QByteArray("QPlainTextEdit") << u"TForm1"_s
+                           << QRect(416, 144, 193, 153) << QString();
+    QTest::newRow("ListBox1") << QByteArray("QListWidget") << u"TForm1"_s
+                              << QRect(616, 136, 49, 177) << QString();
+    QTest::newRow("GroupBox2") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(0, 152, 153, 137)
+                               << u"PROCESADOR"_s;
+    QTest::newRow("GroupBox3") << QByteArray("QGroupBox") << u"TForm1"_s
+                               << QRect(160, 152, 129, 137) << u"DISCO RÍGIDO"_s;
+    QTest::newRow("GroupBox4") << QByteArray("QGroupBox") << u"TForm1"_s
+                               << QRect(296, 152, 113, 137) << u"MEMORIA RAM"_s;
+    QTest::newRow("GroupBox5") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(8, 304, 161, 129)
+                               << u"MONITOR"_s;
+    QTest::newRow("GroupBox6") << QByteArray("QGroupBox") << u"TForm1"_s
+                               << QRect(176, 304, 161, 129) << u"MULTIMEDIA"_s;
+    QTest::newRow("GroupBox7") << QByteArray("QGroupBox") << u"TForm1"_s
+                               << QRect(344, 304, 145, 129) << u"IMPRESORA"_s;
+    QTest::newRow("RadioButton7") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 16, 113, 17) << u"Pentium III 550 Mhz"_s;
+    QTest::newRow("RadioButton6") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 32, 113, 17) << u"Pentium III 450 Mhz"_s;
+    QTest::newRow("RadioButton5") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 48, 113, 17) << u"Pentium II 366 Mhz"_s;
+    QTest::newRow("RadioButton4") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 64, 113, 17) << u"Pentium II 333 Mhz"_s;
+    QTest::newRow("RadioButton3") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 80, 113, 17) << u"Pentium II 300 Mhz"_s;
+    QTest::newRow("RadioButton2") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 96, 137, 17) << u"Pentium I 233Mhz MMX"_s;
+    QTest::newRow("RadioButton1") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 112, 137, 17) << u"Pentium I 200Mhz MMX"_s;
+    QTest::newRow("RadioButton14") << QByteArray("QRadioButton") << u"GroupBox3"_s
+                                   << QRect(8, 16, 113, 17) << u"15.0 GygaBytes"_s;
+    QTest::newRow("RadioButton13") << QByteArray("QRadioButton") << u"GroupBox3"_s
+                                   << QRect(8, 32, 113, 17) << u"9.2 GygaBytes"_s;
+    QTest::newRow("RadioButton12") << QByteArray("QRadioButton") << u"GroupBox3"_s
+                                   << QRect(8, 48, 113, 17) << u"6.5 GygaBytes"_s;
+    QTest::newRow("RadioButton11") << QByteArray("QRadioButton") << u"GroupBox3"_s
+                                   << QRect(8, 64, 113, 17) << u"4.1 GygaBytes"_s;
+    QTest::newRow("RadioButton10") << QByteArray("QRadioButton") << u"GroupBox3"_s
+                                   << QRect(8, 80, 113, 17) << u"3.2 GygaBytes"_s;
+    QTest::newRow("RadioButton9") << QByteArray("QRadioButton") << u"GroupBox3"_s
+                                  << QRect(8, 96, 113, 17) << u"2.5 GygaBytes"_s;
+    QTest::newRow("RadioButton8") << QByteArray("QRadioButton") << u"GroupBox3"_s
+                                  << QRect(8, 112, 113, 17) << u"2.0 GygaBytes"_s;
+    QTest::newRow("RadioButton18") << QByteArray("QRadioButton") << u"GroupBox4"_s
+                                   << QRect(8, 32, 97, 17) << u"128 MegaBytes"_s;
+    QTest::newRow("RadioButton17") << QByteArray("QRadioButton") << u"GroupBox4"_s
+                                   << QRect(8, 56, 89, 17) << u"96 MegaBytes"_s;
+    QTest::newRow("RadioButton16") << QByteArray("QRadioButton") << u"GroupBox4"_s
+                                   << QRect(8, 80, 89, 17) << u"64 MegaBytes"_s;
+    QTest::newRow("RadioButton15") << QByteArray("QRadioButton") << u"GroupBox4"_s
+                                   << QRect(8, 104, 89, 17) << u"32 MegaBytes"_s;
+    QTest::newRow("RadioButton22") << QByteArray("QRadioButton") << u"GroupBox5"_s
+                                   << QRect(8, 24, 145, 17) << u"SVGA 17' con 12MB video"_s;
+    QTest::newRow("RadioButton21") << QByteArray("QRadioButton") << u"GroupBox5"_s
+                                   << QRect(8, 48, 145, 17) << u"SVGA 17' con 8 MB video"_s;
+    QTest::newRow("RadioButton20") << QByteArray("QRadioButton") << u"GroupBox5"_s
+                                   << QRect(8, 72, 145, 17) << u"SVGA 15' con 8 MB video"_s;
+    QTest::newRow("RadioButton19") << QByteArray("QRadioButton") << u"GroupBox5"_s
+                                   << QRect(8, 96, 145, 17) << u"SVGA 15' con 4 MB video"_s;
+    QTest::newRow("RadioButton24") << QByteArray("QRadioButton") << u"GroupBox6"_s
+                                   << QRect(8, 24, 145, 17) << u"DVD 4X+T. Sonido 32Bits"_s;
+    QTest::newRow("RadioButton23") << QByteArray("QRadioButton") << u"GroupBox6"_s
+                                   << QRect(8, 40, 145, 17) << u"DVD 2X+T. Sonido 32Bits"_s;
+    QTest::newRow("RadioButton25") << QByteArray("QRadioButton") << u"GroupBox6"_s
+                                   << QRect(8, 56, 145, 17) << u"CD 50X+T. sonido 32Bits"_s;
+    QTest::newRow("RadioButton26") << QByteArray("QRadioButton") << u"GroupBox6"_s
+                                   << QRect(8, 72, 145, 17) << u"CD 42X+T. sonido 32Bits"_s;
+    QTest::newRow("RadioButton27") << QByteArray("QRadioButton") << u"GroupBox6"_s
+                                   << QRect(8, 88, 145, 17) << u"CD 36X+T. sonido 16Bits"_s;
+    QTest::newRow("RadioButton28") << QByteArray("QRadioButton") << u"GroupBox6"_s
+                                   << QRect(8, 104, 113, 17) << u"Sin Multimedia"_s;
+    QTest::newRow("RadioButton29") << QByteArray("QRadioButton") << u"GroupBox7"_s
+                                   << QRect(8, 24, 129, 17) << u"Canon Laser 2300 LX"_s;
+    QTest::newRow("RadioButton30") << QByteArray("QRadioButton") << u"GroupBox7"_s
+                                   << QRect(8, 40, 129, 17) << u"Sharp RFX-100 (laser)"_s;
+    QTest::newRow("RadioButton31") << QByteArray("QRadioButton") << u"GroupBox7"_s
+                                   << QRect(8, 56, 113, 17) << u"Lexmark 3600"_s;
+    QTest::newRow("RadioButton32") << QByteArray("QRadioButton") << u"GroupBox7"_s
+                                   << QRect(8, 72, 113, 17) << u"H. Packard 695 C"_s;
+    QTest::newRow("RadioButton33") << QByteArray("QRadioButton") << u"GroupBox7"_s
+                                   << QRect(8, 88, 113, 17) << u"Canon BJC 290"_s;
+    QTest::newRow("RadioButton34") << QByteArray("QRadioButton") << u"GroupBox7"_s
+                                   << QRect(8, 104, 113, 17) << u"Sin Impresora"_s;
+    QTest::newRow("CheckBox1") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 320, 177, 17)
+                               << u"Scanner de mesa 1200x1200dpi"_s;
+    QTest::newRow("CheckBox2") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 336, 121, 17)
+                               << u"CD Recorder 6.0 X"_s;
+    QTest::newRow("CheckBox3") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 352, 145, 17)
+                               << u"Digital Camcorder KODAK"_s;
+    QTest::newRow("CheckBox4") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 368, 185, 17)
+                               << u"Data/Voice/Fax Modem 56.6Kbps"_s;
+    QTest::newRow("CheckBox5") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 384, 169, 17)
+                               << u"Tarjeta aceleradora de gráficos"_s;
+    QTest::newRow("CheckBox6") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 400, 145, 17)
+                               << u"Tarjeta para T.V. y Radio"_s;
+    QTest::newRow("CheckBox7") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 416, 129, 17)
+                               << u"Microsoft IntelliMouse"_s;
 }
 
 void TestTForm1::controls()
@@ -198,7 +263,8 @@ void TestTForm1::fonts()
     const QString face = form().devicePixelRatio() == 1.0 ? u"MS Sans Serif"_s : u"Tahoma"_s;
     const QFont window = form().font();
     QCOMPARE(window.family(), face);
-    QCOMPARE(window.pixelSize(), face == u"Tahoma" ? 10 : 11);
+    const auto size = [&face](int drawn) { return face == u"Tahoma" ? drawn * 10 / 11 : drawn; };
+    QCOMPARE(window.pixelSize(), size(11));
     QCOMPARE(QFontInfo(window).family(), face); // the face is really there
 
     const auto *total = control<QLineEdit>(u"Edit4"_s);
@@ -208,7 +274,8 @@ void TestTForm1::fonts()
     QCOMPARE(total->palette().color(QPalette::Text), QColor(128, 0, 0));
 
     const auto *prices = control<QListWidget>(u"ListBox1"_s);
-    QCOMPARE(prices->font().pixelSize(), 9);
+    QCOMPARE(prices->font().family(), face);
+    QCOMPARE(prices->font().pixelSize(), size(9));
     QCOMPARE(prices->palette().color(QPalette::Text), QColor(Qt::black));
 }
 
@@ -241,9 +308,10 @@ void TestTForm1::captionsFit()
             QStyleOptionButton option;
             option.initFrom(button);
             option.text = text = button->text();
-            const auto element = qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonContents
-                                 : qobject_cast<QCheckBox *>(button) ? QStyle::SE_CheckBoxContents
-                                                                     : QStyle::SE_PushButtonContents;
+            const auto element =
+                qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonContents
+                : qobject_cast<QCheckBox *>(button)  ? QStyle::SE_CheckBoxContents
+                                                     : QStyle::SE_PushButtonContents;
             room = style->subElementRect(element, &option, button);
         } else if (auto *box = qobject_cast<QGroupBox *>(widget)) {
             QStyleOptionGroupBox option;
@@ -255,7 +323,8 @@ void TestTForm1::captionsFit()
             QVERIFY2(box->rect().contains(label), qPrintable(text));
             // The title is drawn from its rectangle's top at the face's ascent; its
             // accents may rise above that, but not out of the frame.
-            const int inkTop = label.top() + metrics.ascent() + metrics.tightBoundingRect(text).top();
+            const int inkTop =
+                label.top() + metrics.ascent() + metrics.tightBoundingRect(text).top();
             QVERIFY2(inkTop >= 0, qPrintable(u"%1 is cut at its top"_s.arg(text)));
             room = label;
         } else {
@@ -270,13 +339,13 @@ void TestTForm1::captionsFit()
 
     auto *total = control<QLineEdit>(u"Edit4"_s);
     total->setText(u"U$S 6380.00"_s);
-    QVERIFY(QFontMetrics(total->font()).horizontalAdvance(total->text())
-            <= total->contentsRect().width() - 4);
+    QVERIFY(QFontMetrics(total->font()).horizontalAdvance(total->text()) <=
+            total->contentsRect().width() - 4);
 
     auto *prices = control<QListWidget>(u"ListBox1"_s);
     for (const TCatalogueOption &option : Catalogue::options()) {
-        QVERIFY(QFontMetrics(prices->font()).horizontalAdvance(option.priceText.toString())
-                < prices->viewport()->width() - 2);
+        QVERIFY(QFontMetrics(prices->font()).horizontalAdvance(option.priceText.toString()) <
+                prices->viewport()->width() - 2);
     }
 }
 
@@ -298,8 +367,8 @@ void TestTForm1::pricesStandLevelWithArticleLines()
 {
     // The dearest quote has more lines than the memo shows.
     choose(QStringList{u"RadioButton7"_s, u"RadioButton14"_s, u"RadioButton18"_s,
-                       u"RadioButton22"_s, u"RadioButton24"_s, u"RadioButton29"_s}
-           + EveryExtra::choices);
+                       u"RadioButton22"_s, u"RadioButton24"_s, u"RadioButton29"_s} +
+           EveryExtra::choices);
     click(u"Button4"_s);
     auto *memo = control<TMemo>(u"Memo1"_s);
     auto *prices = control<QListWidget>(u"ListBox1"_s);
@@ -375,16 +444,14 @@ void TestTForm1::tabChain_data()
         << QString() << QStringList{u"RadioButton3"_s, u"RadioButton28"_s, u"RadioButton33"_s};
     // The focus alone, without a check, moves no Tab stop.
     QTest::newRow("focus on an unchecked option")
-        << QStringList{u"RadioButton3"_s} << u"RadioButton6"_s
-        << QStringList{u"RadioButton3"_s};
+        << QStringList{u"RadioButton3"_s} << u"RadioButton6"_s << QStringList{u"RadioButton3"_s};
     QTest::newRow("focus in a frame with nothing checked")
         << QStringList() << u"RadioButton20"_s << QStringList();
     QTest::newRow("every frame checked")
-        << QStringList{u"RadioButton1"_s, u"RadioButton14"_s, u"RadioButton15"_s,
+        << QStringList{u"RadioButton1"_s,  u"RadioButton14"_s, u"RadioButton15"_s,
                        u"RadioButton22"_s, u"RadioButton23"_s, u"RadioButton34"_s}
-        << QString()
-        << QStringList{u"RadioButton1"_s, u"RadioButton14"_s, u"RadioButton15"_s,
-                       u"RadioButton22"_s, u"RadioButton23"_s, u"RadioButton34"_s};
+        << QString() << QStringList{u"RadioButton1"_s,  u"RadioButton14"_s, u"RadioButton15"_s,
+                                    u"RadioButton22"_s, u"RadioButton23"_s, u"RadioButton34"_s};
 }
 
 void TestTForm1::tabChain()
@@ -402,13 +469,12 @@ void TestTForm1::tabChain()
         QVERIFY(!radio->isChecked());
     }
     control<QWidget>(u"Edit1"_s)->setFocus(Qt::OtherFocusReason);
-    const QStringList expected = QStringList{u"Edit2"_s, u"Edit3"_s, u"Button1"_s, u"Button2"_s,
-                                             u"Button3"_s, u"Edit5"_s, u"Button4"_s, u"Edit4"_s,
-                                             u"Memo1"_s}
-                                 + checkedStops
-                                 + QStringList{u"CheckBox1"_s, u"CheckBox2"_s, u"CheckBox3"_s,
-                                               u"CheckBox4"_s, u"CheckBox5"_s, u"CheckBox6"_s,
-                                               u"CheckBox7"_s, u"ListBox1"_s, u"Edit1"_s};
+    const QStringList expected =
+        QStringList{u"Edit2"_s, u"Edit3"_s,   u"Button1"_s, u"Button2"_s, u"Button3"_s,
+                    u"Edit5"_s, u"Button4"_s, u"Edit4"_s,   u"Memo1"_s} +
+        checkedStops +
+        QStringList{u"CheckBox1"_s, u"CheckBox2"_s, u"CheckBox3"_s, u"CheckBox4"_s, u"CheckBox5"_s,
+                    u"CheckBox6"_s, u"CheckBox7"_s, u"ListBox1"_s,  u"Edit1"_s};
     QStringList visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -502,11 +568,10 @@ void TestTForm1::total_data()
     QTest::addColumn<QStringList>("prices");
     QTest::addColumn<QString>("totalText");
 
-    QTest::newRow("nothing chosen") << QStringList() << QStringList() << QStringList()
-                                    << u"U$S    0.00"_s;
-    QTest::newRow("only the nothing options")
-        << QStringList{u"RadioButton28"_s, u"RadioButton34"_s} << QStringList() << QStringList()
-        << u"U$S    0.00"_s;
+    QTest::newRow("nothing chosen")
+        << QStringList() << QStringList() << QStringList() << u"U$S    0.00"_s;
+    QTest::newRow("only the nothing options") << QStringList{u"RadioButton28"_s, u"RadioButton34"_s}
+                                              << QStringList() << QStringList() << u"U$S    0.00"_s;
     QStringList anyOrder = WorkedCase::choices;
     std::reverse(anyOrder.begin(), anyOrder.end());
     QTest::newRow("worked case, chosen in any order")
@@ -515,8 +580,7 @@ void TestTForm1::total_data()
                                  << EveryExtra::priceTexts << EveryExtra::totalText;
     QTest::newRow("an extra ticked twice is not chosen")
         << QStringList{u"RadioButton31"_s, u"CheckBox2"_s, u"CheckBox2"_s}
-        << QStringList{u"Impresora Lexmark 3600"_s} << QStringList{u"670.00"_s}
-        << u"U$S  670.00"_s;
+        << QStringList{u"Impresora Lexmark 3600"_s} << QStringList{u"670.00"_s} << u"U$S  670.00"_s;
 }
 
 void TestTForm1::total()
@@ -577,8 +641,8 @@ void TestTForm1::screenshot()
     const QImage image = form().grab().toImage();
     const qreal scale = form().devicePixelRatio();
     QCOMPARE(image.size(), (QSizeF(678, 443) * scale).toSize());
-    const QString name = scale == 1.0 ? u"talve-window.png"_s
-                                      : u"talve-window-%1x.png"_s.arg(scale);
+    const QString name =
+        scale == 1.0 ? u"talve-window.png"_s : u"talve-window-%1x.png"_s.arg(scale);
     QVERIFY(image.save(QStringLiteral(SCREENSHOT_DIR "/") + name));
 }
 

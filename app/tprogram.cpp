@@ -1,0 +1,21 @@
+#include "tprogram.h"
+
+#include "icons/talve.xpm"
+
+#include <QIcon>
+#include <QPixmap>
+
+TProgram::TProgram(int &argc, char **argv)
+    : m_app(argc, argv)
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.informaticatalve.talve"));
+    const QIcon icon{QPixmap(talve_xpm)};
+    QApplication::setWindowIcon(icon);
+    m_form.setWindowIcon(icon);
+}
+
+int TProgram::run()
+{
+    m_form.show();
+    return m_app.exec();
+}
