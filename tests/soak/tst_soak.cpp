@@ -1,4 +1,4 @@
-#include "../window/formtest.h"
+#include "formtest.h"
 #include "catalogue.h"
 #include "tsavedialog.h"
 
