@@ -3,10 +3,18 @@
 #include "quotefile.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QStringList>
 
 // Quotes the suites share, written out independently of the catalogue.
 namespace QuoteCases {
+
+// A saved file's bytes, to compare with a case's; a marker no quote holds if there is none.
+inline QByteArray savedBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 // A customer with accented particulars buys a Pentium II 333 with 6.5 GB of disk,
 // 64 MB of memory, a 17' monitor and a mouse: 1410 dollars.

@@ -14,12 +14,6 @@ using namespace QuoteCases;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -152,9 +146,9 @@ void TestQuoteFile::writeCreatesThenReplaces()
     const TQuoteFile second({}, {}, {});
 
     first.write(path);
-    QCOMPARE(readAll(path), first.bytes());
+    QCOMPARE(savedBytes(path), first.bytes());
     second.write(path);
-    QCOMPARE(readAll(path), second.bytes());
+    QCOMPARE(savedBytes(path), second.bytes());
     QCOMPARE(entries(dir.path()), QStringList{u"cliente.txt"_s});
 }
 
@@ -181,7 +175,7 @@ void TestQuoteFile::writeGoesThroughSymlink()
     const TQuoteFile file({}, WorkedCase::customer, {});
     file.write(link);
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readAll(target), file.bytes());
+    QCOMPARE(savedBytes(target), file.bytes());
     QCOMPARE(entries(dir.path()), (QStringList{u"link.txt"_s, u"target.txt"_s}));
 }
 
@@ -203,7 +197,7 @@ void TestQuoteFile::writeInPlaceWhenFolderTakesNoNewFile()
     const HelperResult result = writeAsUser(path, {});
     QCOMPARE(result.message, QString());
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(readAll(path), helperBytes);
+    QCOMPARE(savedBytes(path), helperBytes);
     QCOMPARE(entries(folder), QStringList{u"cliente.txt"_s});
 }
 
@@ -270,7 +264,7 @@ void TestQuoteFile::writeFailure()
     QCOMPARE(entries(folder), before);
     QCOMPARE(entries(dir.path()), QStringList{u"quotes"_s});
     if (earlierFile)
-        QCOMPARE(readAll(path), earlier);
+        QCOMPARE(savedBytes(path), earlier);
     QVERIFY(QFile::setPermissions(folder, everyone));
 }
 

@@ -14,12 +14,6 @@ using namespace QuoteCases;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // The user's answer in the save dialog: this path, and the path the dialog proposed.
 TSaveDialog::Answer choosePath(const QString &path, QString *proposed = nullptr)
 {
@@ -88,7 +82,7 @@ void TestSaveQuote::saveRightAfterStartUp()
     const QString path = m_dir.filePath(u"inicio.txt"_s);
     TSaveDialog::queueAnswer(choosePath(path));
     click(u"Button1"_s);
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = savedBytes(path);
     QCOMPARE(bytes.size(), 88);
     QVERIFY(bytes.startsWith("\r\n\r\nDatos del Cliente\r\n"));
 }
@@ -99,7 +93,7 @@ void TestSaveQuote::saveAfterEmptyTotal()
     click(u"Button4"_s);
     TSaveDialog::queueAnswer(choosePath(path));
     click(u"Button1"_s);
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = savedBytes(path);
     QCOMPARE(bytes.size(), 97);
     QVERIFY(bytes.startsWith("\r\nDatos del Cliente\r\n"));
     QVERIFY(bytes.endsWith("\r\n\r\nTOTAL : U$S U$S    0.00\r\n"));
@@ -116,7 +110,7 @@ void TestSaveQuote::workedCaseByteForByte()
     const QString path = m_dir.filePath(u"perez.txt"_s);
     TSaveDialog::queueAnswer(choosePath(path));
     click(u"Button1"_s);
-    QCOMPARE(readAll(path), WorkedCase::fileBytes);
+    QCOMPARE(savedBytes(path), WorkedCase::fileBytes);
 }
 
 void TestSaveQuote::defaultExtension_data()
@@ -139,7 +133,7 @@ void TestSaveQuote::defaultExtension()
     QVERIFY(QDir(m_dir.path()).mkpath(u"c.d"_s));
     TSaveDialog::queueAnswer(choosePath(m_dir.filePath(typed)));
     click(u"Button1"_s);
-    QCOMPARE(readAll(m_dir.filePath(saved)).size(), 88);
+    QCOMPARE(savedBytes(m_dir.filePath(saved)).size(), 88);
     QVERIFY(QFile::remove(m_dir.filePath(saved)));
 }
 
@@ -152,7 +146,7 @@ void TestSaveQuote::savingTwiceReplaces()
     click(u"Button4"_s);
     TSaveDialog::queueAnswer(choosePath(path));
     click(u"Button1"_s);
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = savedBytes(path);
     QVERIFY(bytes.startsWith("CD Recorder 6.0 X\r\n\r\nDatos del Cliente\r\n"));
     QVERIFY(bytes.endsWith("TOTAL : U$S U$S  590.00\r\n"));
 }
@@ -179,7 +173,7 @@ void TestSaveQuote::cancelWritesNothing()
     const QString path = m_dir.filePath(u"cancelado.txt"_s);
     TSaveDialog::queueAnswer(choosePath(path));
     click(u"Button1"_s);
-    const QByteArray saved = readAll(path);
+    const QByteArray saved = savedBytes(path);
     type(u"Edit1"_s, u"Ana"_s);
     click(u"RadioButton1"_s);
     click(u"Button4"_s);
@@ -187,7 +181,7 @@ void TestSaveQuote::cancelWritesNothing()
 
     TSaveDialog::queueAnswer(cancel());
     click(u"Button1"_s);
-    QCOMPARE(readAll(path), saved);
+    QCOMPARE(savedBytes(path), saved);
     QCOMPARE(contents(), before);
 }
 
@@ -237,7 +231,7 @@ void TestSaveQuote::failure()
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(contents(), before);
     if (!name.contains(u'/'))
-        QCOMPARE(readAll(path), earlier);
+        QCOMPARE(savedBytes(path), earlier);
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              name.contains(u'/') ? QStringList() : QStringList{name});
