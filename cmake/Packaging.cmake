@@ -11,9 +11,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Informática TALVE <ventas@informaticatalve.com>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# dpkg-shlibdeps adds the libraries the binary links; these are what the program
-# opens by path or by plugin name at run time, which it cannot see.
+# dpkg-shlibdeps adds the libraries the binary links (Debian's libqt6gui6 also carries
+# the X11 platform plugin); these are what the program opens by path at run time,
+# which it cannot see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, qt6-translations-l10n, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, qt6-translations-l10n")
 
 include(CPack)

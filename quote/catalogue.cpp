@@ -67,13 +67,15 @@ constexpr std::array<TCatalogueOption, Catalogue::optionCount> optionTable{{
     {u"CheckBox7", extra, u"Microsoft IntelliMouse", u"120.00", 120, CaptionAlone},
 }};
 
-// Every group's index range must name exactly its own options.
+// Every group's index range must name exactly its own options, each with the group's
+// form of article line or none at all.
 consteval bool groupsMatchOptions()
 {
     int covered = 0;
     for (const TOptionGroup &group : groupTable) {
         for (int i = group.firstOption; i <= group.lastOption; ++i) {
-            if (optionTable[i].group != &group)
+            const TCatalogueOption &option = optionTable[i];
+            if (option.group != &group || (option.form != group.form && option.form != NoLine))
                 return false;
             ++covered;
         }

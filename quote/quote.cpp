@@ -1,7 +1,6 @@
 #include "quote.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace Quote {
 
@@ -23,21 +22,16 @@ TQuote compute(const TQuoteSelection &selection)
 
 QString totalText(double total)
 {
-    // std::to_chars ignores the C locale, which QCoreApplication sets from the
+    // QString::number ignores the C locale, which QCoreApplication sets from the
     // environment: printf would write "1410,00" under a Spanish locale.
-    constexpr int fieldWidth = 7;
-    char digits[64];
-    const auto [end, error] =
-        std::to_chars(std::begin(digits), std::end(digits), total, std::chars_format::fixed, 2);
-    Q_ASSERT(error == std::errc());
-    const auto length = static_cast<int>(end - digits);
-
+    constexpr qsizetype fieldWidth = 7;
+    const QString digits = QString::number(total, 'f', 2);
     constexpr QStringView currency = u"U$S ";
     QString text;
-    text.reserve(currency.size() + std::max(fieldWidth, length));
+    text.reserve(currency.size() + std::max(fieldWidth, digits.size()));
     text.append(currency);
-    text.resize(text.size() + std::max(0, fieldWidth - length), u' ');
-    text.append(QLatin1StringView(digits, length));
+    text.resize(text.size() + std::max<qsizetype>(0, fieldWidth - digits.size()), u' ');
+    text.append(digits);
     return text;
 }
 

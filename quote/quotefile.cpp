@@ -2,6 +2,7 @@
 
 #include "windows1252.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -48,11 +49,11 @@ QByteArray TQuoteFile::bytes() const
     return bytes;
 }
 
-void TQuoteFile::write(const QString &path) const
+QByteArray TQuoteFile::write(const QString &path) const
 {
     const QByteArray content = bytes();
     const auto cannotCreate = [&path] {
-        return TQuoteFileError(u"Cannot create file %1"_s.arg(path));
+        return TQuoteFileError(u"Cannot create file %1"_s.arg(QDir::toNativeSeparators(path)));
     };
 
     // QSaveFile would write beside a folder of that name and then fail to replace it.
@@ -75,4 +76,5 @@ void TQuoteFile::write(const QString &path) const
         // system refuses shows here.
         throw file.error() == QFileDevice::RenameError ? cannotCreate() : streamError();
     }
+    return content;
 }

@@ -33,10 +33,12 @@ public:
     // code page lacks.
     QByteArray bytes() const;
 
-    // Creates or replaces the file at path. An earlier file of that name stays as it
-    // was until the new one is complete. Throws TQuoteFileError with
+    // Creates or replaces the file at path and returns the bytes written. An earlier
+    // file of that name stays as it was until the new one is complete, unless its
+    // folder takes no new file: then it is written in place, as a plain save would,
+    // and a failed write leaves it cut short. Throws TQuoteFileError with
     // "Cannot create file <path>" or "Stream write error".
-    void write(const QString &path) const;
+    QByteArray write(const QString &path) const;
 
 private:
     QStringList m_lines;

@@ -48,10 +48,10 @@ QFont TApplication::formFont(const QScreen *screen, int pixelSize)
     return font;
 }
 
-void TApplication::showError(const std::exception &error)
+void TApplication::showError(const std::exception &error, QWidget *parent)
 {
     QMessageBox box(QMessageBox::Critical, title(), QString::fromUtf8(error.what()) + u'.',
-                    QMessageBox::Ok, activeWindow());
+                    QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

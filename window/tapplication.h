@@ -24,8 +24,9 @@ public:
     static QFont formFont(const QScreen *screen, int pixelSize);
 
     // Shows the error's message with "." appended in a modal critical box captioned
-    // with the title; the command that failed has ended, the window stays as it left it.
-    static void showError(const std::exception &error);
+    // with the title, over parent; the command that failed has ended, and the window
+    // stays as it left it.
+    static void showError(const std::exception &error, QWidget *parent);
 
 private:
     QTranslator m_qtTranslator;

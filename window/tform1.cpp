@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSessionManager>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -25,9 +26,9 @@ TForm1::TForm1(QWidget *parent)
     applyFonts();
 
     auto *validator = new TStorableTextValidator(this);
-    for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
-        edit->setMaxLength(std::numeric_limits<int>::max());
-        edit->setValidator(validator);
+    for (QLineEdit *box : textBoxes()) {
+        box->setMaxLength(std::numeric_limits<int>::max());
+        box->setValidator(validator);
     }
 
     for (QAbstractButton *button : m_optionButtons) {
@@ -137,7 +138,7 @@ void TForm1::runCommand(void (TForm1::*command)())
     try {
         (this->*command)();
     } catch (const std::exception &error) {
-        TApplication::showError(error);
+        TApplication::showError(error, this);
     }
 }
 
@@ -151,6 +152,11 @@ void TForm1::Button4Click()
     ui->Memo1->setLines(quote.articleLines);
     ui->ListBox1->setItems(quote.priceTexts);
     ui->Edit4->setText(quote.totalText);
+}
+
+std::array<QLineEdit *, 5> TForm1::textBoxes() const
+{
+    return {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5};
 }
 
 TQuoteFile TForm1::quoteFile() const
@@ -167,14 +173,13 @@ void TForm1::Button1Click()
     const std::optional<QString> path = SaveDialog1.execute(this);
     if (!path)
         return;
-    file.write(*path);
-    m_savedBytes = file.bytes();
+    m_savedBytes = file.write(*path);
 }
 
 void TForm1::Button2Click()
 {
-    for (QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5})
-        edit->setText(QString());
+    for (QLineEdit *box : textBoxes())
+        box->setText(QString());
     ui->Memo1->clearLines();
     ui->ListBox1->clear();
     for (const TOptionGroup &group : Catalogue::groups())
@@ -189,18 +194,17 @@ void TForm1::Button3Click() { close(); }
 
 bool TForm1::holdsUnsavedQuote() const
 {
-    if (m_savedBytes) {
-        try {
-            return quoteFile().bytes() != *m_savedBytes;
-        } catch (const std::exception &) {
-            return true; // cannot be saved as it stands, so it differs from the saved file
-        }
+    const auto boxes = textBoxes();
+    const bool empty = std::all_of(boxes.begin(), boxes.end(),
+                                   [](const QLineEdit *box) { return box->text().isEmpty(); }) &&
+                       ui->Memo1->lines().join(QString()).isEmpty();
+    if (empty || !m_savedBytes)
+        return !empty;
+    try {
+        return quoteFile().bytes() != *m_savedBytes;
+    } catch (const std::exception &) {
+        return true; // cannot be saved as it stands, so it differs from the saved file
     }
-    for (const QLineEdit *edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
-        if (!edit->text().isEmpty())
-            return true;
-    }
-    return !ui->Memo1->lines().join(QString()).isEmpty();
 }
 
 bool TForm1::FormCloseQuery()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QLineEdit;
 class QRadioButton;
 class QSessionManager;
 class TQuoteFile;
@@ -42,6 +43,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The four customer boxes and the total box.
+    std::array<QLineEdit *, 5> textBoxes() const;
     TQuoteFile quoteFile() const;
     bool holdsUnsavedQuote() const;
     void commitData(QSessionManager &manager);

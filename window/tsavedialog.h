@@ -21,8 +21,6 @@ public:
     // with a choice.
     std::optional<QString> execute(QWidget *parent);
 
-    const QString &fileName() const { return m_fileName; }
-
     // "cliente" becomes "cliente.txt"; a name with any extension, even a bare
     // trailing point, stays as typed.
     static QString withDefaultExtension(const QString &path);

@@ -6,7 +6,7 @@ set -eu
 . "$(dirname "$0")/xserver.sh"
 start_xserver
 
-"$1" &
+QT_QPA_PLATFORM=xcb "$1" &
 talve=$!
 started_pids="$started_pids $talve"
 

@@ -24,7 +24,7 @@ start_xserver() {
     tries=0
     until [ -s "$display_file" ]; do
         tries=$((tries + 1))
-        [ "$tries" -le 100 ] || { echo "Xvfb did not start" >&2; exit 1; }
+        [ "$tries" -le 100 ] || { rm -f "$display_file"; echo "Xvfb did not start" >&2; exit 1; }
         sleep 0.05
     done
     export DISPLAY=":$(cat "$display_file")"

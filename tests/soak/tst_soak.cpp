@@ -1,5 +1,5 @@
-#include "formtest.h"
 #include "catalogue.h"
+#include "formtest.h"
 #include "tsavedialog.h"
 
 #include <QDir>

@@ -96,23 +96,28 @@ void TestResetExit::cancelarAfterEverything()
 void TestResetExit::closeAsksNothing_data()
 {
     QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("saveFirst");
     QTest::addColumn<bool>("cancelarFirst");
 
-    QTest::newRow("Salir, empty window") << u"Salir"_s << false;
-    QTest::newRow("close box, empty window") << u"close"_s << false;
-    QTest::newRow("Salir after Cancelar") << u"Salir"_s << true;
+    QTest::newRow("Salir, empty window") << u"Salir"_s << false << false;
+    QTest::newRow("close box, empty window") << u"close"_s << false << false;
+    QTest::newRow("Salir after Cancelar") << u"Salir"_s << false << true;
+    QTest::newRow("Salir after Grabar and Cancelar") << u"Salir"_s << true << true;
 }
 
 void TestResetExit::closeAsksNothing()
 {
     QFETCH(QString, way);
+    QFETCH(bool, saveFirst);
     QFETCH(bool, cancelarFirst);
 
-    if (cancelarFirst) {
-        type(u"Edit1"_s, u"Ana"_s);
+    type(u"Edit1"_s, cancelarFirst ? u"Ana"_s : QString());
+    if (cancelarFirst)
         click(u"Button4"_s);
+    if (saveFirst)
+        save(u"ana.txt"_s);
+    if (cancelarFirst)
         click(u"Button2"_s);
-    }
     SeenBox seen;
     const auto watch = answerNextBox(seen, QMessageBox::Cancel);
     closeBy(way);

@@ -200,7 +200,6 @@ void TestTForm1::controls()
 
     const QString name = QString::fromLatin1(QTest::currentDataTag());
     QWidget *widget = control<QWidget>(name);
-    QVERIFY(widget);
     QVERIFY(widget->inherits(kind));
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(widget->geometry(), geometry);
@@ -621,7 +620,7 @@ void TestTForm1::errorBox()
 {
     SeenBox seen;
     const auto watch = answerNextBox(seen, QMessageBox::Ok);
-    TApplication::showError(std::runtime_error("Stream write error"));
+    TApplication::showError(std::runtime_error("Stream write error"), &form());
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, u"Programa de Venta de Computadoras - TALVE"_s);
     QCOMPARE(seen.text, u"Stream write error."_s);
