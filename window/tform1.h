@@ -3,10 +3,12 @@
 #include "catalogue.h"
 #include "tsavedialog.h"
 
+#include <QByteArray>
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QLineEdit;
