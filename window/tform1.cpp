@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -40,14 +41,14 @@ TForm1::TForm1(QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &TForm1::followCheckedOptions);
     followCheckedOptions();
 
-    connect(ui->Button1, &QPushButton::clicked, this,
-            [this] { runCommand(&TForm1::Button1Click); });
-    connect(ui->Button2, &QPushButton::clicked, this,
-            [this] { runCommand(&TForm1::Button2Click); });
-    connect(ui->Button3, &QPushButton::clicked, this,
-            [this] { runCommand(&TForm1::Button3Click); });
-    connect(ui->Button4, &QPushButton::clicked, this,
-            [this] { runCommand(&TForm1::Button4Click); });
+    const std::pair<QPushButton *, void (TForm1::*)()> commands[] = {
+        {ui->Button1, &TForm1::Button1Click},
+        {ui->Button2, &TForm1::Button2Click},
+        {ui->Button3, &TForm1::Button3Click},
+        {ui->Button4, &TForm1::Button4Click},
+    };
+    for (const auto &[button, command] : commands)
+        connect(button, &QPushButton::clicked, this, [this, command] { runCommand(command); });
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitData);
 #endif

@@ -21,16 +21,15 @@ public:
     // with a choice.
     std::optional<QString> execute(QWidget *parent);
 
-    // "cliente" becomes "cliente.txt"; a name with any extension, even a bare
-    // trailing point, stays as typed.
-    static QString withDefaultExtension(const QString &path);
-
     // For tests, which cannot drive a modal file dialog in-process: the next
     // execute() takes its answer from here instead of showing the dialog.
     static void queueAnswer(Answer answer);
 
 private:
     std::optional<QString> ask(QWidget *parent) const;
+    // "cliente" becomes "cliente.txt"; a name with any extension, even a bare
+    // trailing point, stays as typed.
+    static QString withDefaultExtension(const QString &path);
 
     QString m_fileName;
     static std::deque<Answer> s_queuedAnswers;
