@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +30,11 @@ void addWineFaces()
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // The program keeps no state between runs, but Qt's file dialog would write its
+    // history to ~/.config/QtProject.conf: point the user's settings at a folder
+    // that can never be created, so it reads nothing and writes nothing.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, u"/dev/null"_s);
     setStyle(new TClassicStyle);
     addWineFaces();
     // Also spares loading a default face that nothing draws with.

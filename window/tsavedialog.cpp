@@ -1,5 +1,6 @@
 #include "tsavedialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -33,8 +34,14 @@ std::optional<QString> TSaveDialog::ask(QWidget *parent) const
     // Saving again under the same name replaces the quote without a question.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (!m_fileName.isEmpty())
+    // Never the folder Qt's dialog remembers from other programs: a bare name typed
+    // before the first save goes to the working folder, later ones beside the last.
+    if (m_fileName.isEmpty()) {
+        dialog.setDirectory(QDir::currentPath());
+    } else {
+        dialog.setDirectory(QFileInfo(m_fileName).absolutePath());
         dialog.selectFile(m_fileName);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -1,8 +1,9 @@
 #!/bin/sh
 # A salesperson's whole quote on a real display: types the customer's particulars
 # with accented letters, clicks the options at their places, presses "T O T A L"
-# and "Grabar", names the file in the save dialog, checks the file byte for byte
-# and leaves with "Salir".
+# and "Grabar", names the file in the save dialog, checks the file byte for byte,
+# saves it again under another name and leaves with "Salir". The program keeps
+# nothing of its own: the home folder ends as it began.
 #   real_use.sh TALVE_EXECUTABLE EXPECTED_FILE SCREENSHOT_PNG
 set -eu
 talve_exe=$1
@@ -19,6 +20,7 @@ work=$(mktemp -d)
 remove_work() { rm -rf "$work"; }
 trap 'stop_started; remove_work' EXIT
 
+home_before=$(find "$HOME" -exec ls -ld --time-style=+%s.%N {} + | sort)
 # No desktop here: Qt shows its own save dialog, whose folder is the current one.
 cd "$work"
 env -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP QT_QPA_PLATFORM=xcb "$talve_exe" &
@@ -57,19 +59,40 @@ sleep 0.3
 xdotool type --delay 20 "presupuesto"
 xdotool key Return
 
-tries=0
-until [ -s "$work/presupuesto.txt" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || { echo "no presupuesto.txt was saved" >&2; ls -la "$work" >&2; exit 1; }
-    sleep 0.05
-done
-if ! cmp "$work/presupuesto.txt" "$expected"; then
-    echo "saved file differs from $expected:" >&2
-    od -c "$work/presupuesto.txt" >&2
-    exit 1
-fi
+expect_saved() {
+    tries=0
+    until [ -s "$work/$1" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || { echo "no $1 was saved" >&2; ls -la "$work" >&2; exit 1; }
+        sleep 0.05
+    done
+    if ! cmp "$work/$1" "$expected"; then
+        echo "saved file $1 differs from $expected:" >&2
+        od -c "$work/$1" >&2
+        exit 1
+    fi
+}
+expect_saved presupuesto.txt
+
+# The dialog proposes the name just used; the salesperson types over it.
+click 428 52                                 # Grabar
+dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
+[ -n "$dialog" ] || { echo "the save dialog did not appear again" >&2; exit 1; }
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 20 "copia"
+xdotool key Return
+expect_saved copia.txt
 
 xdotool windowfocus --sync "$window"
 click 428 116                                # Salir: just saved, so no question
 expect_clean_exit "$talve"
+home_after=$(find "$HOME" -exec ls -ld --time-style=+%s.%N {} + | sort)
+if [ "$home_after" != "$home_before" ]; then
+    echo "the run changed the home folder:" >&2
+    printf '%s\n' "$home_before" >"$work/before"
+    printf '%s\n' "$home_after" | diff "$work/before" - >&2
+    exit 1
+fi
 echo "saved file matches; talve ended with exit code 0; window picture in $screenshot"

@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -56,6 +60,35 @@ private:
     void (*m_previousHandler)(int) = nullptr;
 };
 
+// Types name, if any, into the next real save dialog that comes up and accepts it,
+// noting the folder the dialog opened in; it stops watching when the returned timer goes.
+[[nodiscard]] std::unique_ptr<QTimer> typeInNextDialog(const QString &name, QString &openedIn)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(5);
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [name, &openedIn, t = timer.get()] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // As a user would, wait until the folder is listed (it selects the proposed
+        // file when it appears), then type over the proposed name.
+        const auto *view = dialog->findChild<QAbstractItemView *>(u"listView"_s);
+        if (view->model()->rowCount(view->rootIndex()) < int(dialog->directory().count()) - 2)
+            return;
+        t->stop();
+        openedIn = dialog->directory().absolutePath();
+        auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        if (!name.isEmpty()) {
+            edit->selectAll();
+            QTest::keyClicks(edit, name);
+        }
+        qDebug() << edit->text() << dialog->selectedFiles();
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    timer->start();
+    return timer;
+}
+
 } // namespace
 
 class TestSaveQuote : public FormTest {
@@ -72,6 +105,7 @@ private slots:
     void cancelWritesNothing();
     void failure_data();
     void failure();
+    void realDialogStartsInTheRightFolder();
 
 private:
     QTemporaryDir m_dir;
@@ -235,6 +269,59 @@ void TestSaveQuote::failure()
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              name.contains(u'/') ? QStringList() : QStringList{name});
+}
+
+void TestSaveQuote::realDialogStartsInTheRightFolder()
+{
+    // Another Qt program's dialog history, naming a folder this one must not use. Run
+    // by hand, outside the suite's scratch home, the user's own history comes back.
+    QTemporaryDir elsewhere;
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString historyFile = config + u"/QtProject.conf"_s;
+    const bool hadHistory = QFile::exists(historyFile);
+    const QByteArray users = hadHistory ? savedBytes(historyFile) : QByteArray();
+    const QByteArray history = "[FileDialog]\nlastVisited=file://" + elsewhere.path().toUtf8() + "\n";
+    const auto writeHistory = [&](const QByteArray &bytes) {
+        QFile file(historyFile);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(QDir().mkpath(config));
+    QVERIFY(writeHistory(history));
+    const auto giveBack = qScopeGuard([&] {
+        if (hadHistory)
+            writeHistory(users);
+        else
+            QFile::remove(historyFile);
+    });
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+
+    QString openedIn;
+    {
+        const auto watch = typeInNextDialog(u"primero"_s, openedIn);
+        click(u"Button1"_s);
+    }
+    QCOMPARE(openedIn, m_dir.path());
+    QVERIFY(QFile::exists(m_dir.filePath(u"primero.txt"_s)));
+
+    // After a save into another folder, the next one starts there, proposing that
+    // file (typing over it on a real display is the display test's).
+    QVERIFY(QDir(m_dir.path()).mkdir(u"clientes"_s));
+    const QString kept = m_dir.filePath(u"clientes/segundo.txt"_s);
+    TSaveDialog::queueAnswer(choosePath(kept));
+    click(u"Button1"_s);
+    QVERIFY(QFile::remove(kept));
+    {
+        const auto watch = typeInNextDialog(QString(), openedIn);
+        click(u"Button1"_s);
+    }
+    QCOMPARE(openedIn, m_dir.filePath(u"clientes"_s));
+    QVERIFY(QFile::exists(kept));
+
+    // Nothing was saved where the history points, and the history is as it was.
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(savedBytes(historyFile), history);
 }
 
 TALVE_FORM_TEST_MAIN(TestSaveQuote)
