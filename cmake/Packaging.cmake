@@ -17,4 +17,26 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, qt6-translations-l10n")
 
+# Debian's documentation of the package: the licence in its machine-readable copyright
+# format, made from LICENSE so that the two cannot differ, and the changelog, whose
+# newest entry is dated by the build (the commit, in script/package).
+if(UNIX AND NOT APPLE)
+    include(GNUInstallDirs)
+    include(${PROJECT_SOURCE_DIR}/cmake/InstallGzipped.cmake)
+    file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+    if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) ([^\n]+)\n\n(.+)\n$")
+        message(FATAL_ERROR "LICENSE is not the MIT licence's title, copyright line and text")
+    endif()
+    set(TALVE_COPYRIGHT "${CMAKE_MATCH_1}")
+    # A field's continuation lines start with a space, and an empty one is " .".
+    string(REPLACE "\n\n" "\n.\n" TALVE_LICENCE_TEXT "${CMAKE_MATCH_2}")
+    string(REPLACE "\n" "\n " TALVE_LICENCE_TEXT " ${TALVE_LICENCE_TEXT}")
+    configure_file(cmake/debian/copyright.in debian/copyright @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+    string(TIMESTAMP TALVE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+    configure_file(cmake/debian/changelog.in debian/changelog @ONLY)
+    talve_install_gzipped(${CMAKE_BINARY_DIR}/debian/changelog ${CMAKE_INSTALL_DOCDIR})
+endif()
+
 include(CPack)

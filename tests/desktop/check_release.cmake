@@ -1,9 +1,14 @@
-# Software centres show the first <release> of the metainfo as the installed
-# version, so it has to be the project's version: a version bump needs a new
-# release entry with its date.
-file(READ "${METAINFO}" metainfo)
-string(REGEX MATCH "<release [^>]*version=\"([^\"]*)\"" release "${metainfo}")
-if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
-    message(FATAL_ERROR "the newest release in ${METAINFO} is '${CMAKE_MATCH_1}', "
-                        "the project's version is ${VERSION}")
-endif()
+# Software centres show the metainfo's first <release> as the installed version, and
+# dpkg's tools the changelog's top entry: both have to be the project's version, so
+# a version bump needs a new entry in each.
+function(check_newest file pattern)
+    file(READ "${file}" text)
+    string(REGEX MATCH "${pattern}" entry "${text}")
+    if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+        message(FATAL_ERROR "the newest release in ${file} is '${CMAKE_MATCH_1}', "
+                            "the project's version is ${VERSION}")
+    endif()
+endfunction()
+
+check_newest("${METAINFO}" "<release [^>]*version=\"([^\"]*)\"")
+check_newest("${CHANGELOG}" "^talve \\(([^)]*)\\)")
