@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using QuoteCases::savedBytes;
@@ -181,11 +182,59 @@ bool run(const QStringList &command)
            process.exitCode() == 0;
 }
 
-// Makes a folder writable again when the test ends however it ends, so that its
-// temporary folder can be removed.
-struct WritableAtEnd {
-    QByteArray folder;
-    ~WritableAtEnd() { ::chmod(folder.constData(), 0755); }
+// The folder "quotes" in a temporary folder that the other users may enter. Made
+// writable again when the test ends however it ends, so that it can be removed.
+class QuotesFolder {
+public:
+    QuotesFolder()
+        : m_path(m_dir.filePath(u"quotes"_s))
+        , m_name(QFile::encodeName(m_path))
+    {
+        m_made = QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                         QFile::ExeOwner | QFile::ReadOther |
+                                                         QFile::ExeOther) &&
+                 QDir().mkdir(m_path);
+    }
+    ~QuotesFolder() { ::chmod(m_name.constData(), 0755); }
+
+    bool isMade() const { return m_made; }
+    const QString &path() const { return m_path; }
+    QString filePath(const QString &name) const { return m_path + u'/' + name; }
+
+    // Gives the folder the owner, group and mode of its kind.
+    bool becomes(Folder kind) const
+    {
+        const auto [uid, gid, mode] = [&]() -> std::tuple<uid_t, gid_t, mode_t> {
+            switch (kind) {
+            case Folder::Shared:
+                return {0, staff, 02770};
+            case Folder::Sticky:
+                return {0, 0, 01777};
+            case Folder::OwnersReadOnly:
+                return {uidOf(User::Owner), gidOf(User::Owner), 0555};
+            default:
+                return {uidOf(User::Owner), gidOf(User::Owner), 0755};
+            }
+        }();
+        return ::chown(m_name.constData(), uid, gid) == 0 && ::chmod(m_name.constData(), mode) == 0;
+    }
+
+    // The owner's earlier quote.
+    static bool writeEarlier(const QString &path, mode_t mode)
+    {
+        QFile earlier(path);
+        const QByteArray name = QFile::encodeName(path);
+        return earlier.open(QIODevice::WriteOnly) &&
+               earlier.write(earlierBytes) == earlierBytes.size() && earlier.flush() &&
+               ::chown(name.constData(), uidOf(User::Owner), gidOf(User::Owner)) == 0 &&
+               ::chmod(name.constData(), mode) == 0;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    QByteArray m_name;
+    bool m_made = false;
 };
 
 // A tmpfs of 64 KiB mounted on a folder, unmounted when the test ends however it ends.
@@ -312,15 +361,10 @@ void TestFileSave::save()
     if (needsRoot && !isRoot())
         QSKIP("needs root: to be another user (setpriv) or to mount a full tmpfs");
 
-    QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                  QFile::ExeOwner | QFile::ReadOther |
-                                                  QFile::ExeOther));
-    const QString folder = dir.filePath(u"quotes"_s);
-    const QByteArray folderName = QFile::encodeName(folder);
-    QVERIFY(QDir().mkdir(folder));
+    const QuotesFolder quotes;
+    QVERIFY(quotes.isMade());
+    const QString &folder = quotes.path();
     FullDisk disk;
-    const WritableAtEnd writable{folderName};
     if (row.fullDisk && !disk.mount(folder))
         QSKIP("this machine does not let the test mount a tmpfs");
 
@@ -342,13 +386,8 @@ void TestFileSave::save()
         break;
     case Earlier::File:
     case Earlier::HardLink:
-    case Earlier::SymLink: {
-        QFile earlier(file);
-        QVERIFY(earlier.open(QIODevice::WriteOnly));
-        QCOMPARE(earlier.write(earlierBytes), earlierBytes.size());
-        earlier.close();
-        QCOMPARE(::chown(fileName.constData(), uidOf(User::Owner), gidOf(User::Owner)), 0);
-        QCOMPARE(::chmod(fileName.constData(), row.mode), 0);
+    case Earlier::SymLink:
+        QVERIFY(QuotesFolder::writeEarlier(file, row.mode));
         if (row.acl)
             QVERIFY2(grantColleagueByAcl(file), std::strerror(errno));
         if (row.earlier == Earlier::HardLink)
@@ -357,24 +396,10 @@ void TestFileSave::save()
                      0);
         break;
     }
-    }
     if (row.fullDisk)
         QVERIFY(disk.fill());
 
-    const auto folderIds = [&] {
-        switch (row.folder) {
-        case Folder::Shared:
-            return std::array<unsigned, 3>{0, staff, 02770};
-        case Folder::Sticky:
-            return std::array<unsigned, 3>{0, 0, 01777};
-        case Folder::OwnersReadOnly:
-            return std::array<unsigned, 3>{uidOf(User::Owner), gidOf(User::Owner), 0555};
-        default:
-            return std::array<unsigned, 3>{uidOf(User::Owner), gidOf(User::Owner), 0755};
-        }
-    }();
-    QCOMPARE(::lchown(folderName.constData(), folderIds[0], folderIds[1]), 0);
-    QCOMPARE(::chmod(folderName.constData(), folderIds[2]), 0);
+    QVERIFY(quotes.becomes(row.folder));
 
     std::optional<QFile> locked;
     if (row.lock != Lock::None) {
@@ -486,37 +511,17 @@ void TestFileSave::concurrentWriters()
     if (second != User::Owner && !isRoot())
         QSKIP("needs root: to be the colleague (setpriv)");
 
-    QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                  QFile::ExeOwner | QFile::ReadOther |
-                                                  QFile::ExeOther));
-    const QString quotes = dir.filePath(u"quotes"_s);
-    const QByteArray quotesName = QFile::encodeName(quotes);
-    QVERIFY(QDir().mkdir(quotes));
-    const WritableAtEnd writable{quotesName};
-    const QString path = quotes + u"/cliente.txt"_s;
-    const QByteArray pathName = QFile::encodeName(path);
-    {
-        QFile earlier(path);
-        QVERIFY(earlier.open(QIODevice::WriteOnly));
-        QCOMPARE(earlier.write(earlierBytes), earlierBytes.size());
-    }
-    QCOMPARE(::chown(pathName.constData(), uidOf(User::Owner), gidOf(User::Owner)), 0);
-    QCOMPARE(::chmod(pathName.constData(), 0660), 0);
-    if (folder == Folder::Shared) {
-        QCOMPARE(::chown(quotesName.constData(), 0, staff), 0);
-        QCOMPARE(::chmod(quotesName.constData(), 02770), 0);
-    } else {
-        QCOMPARE(::chown(quotesName.constData(), uidOf(User::Owner), gidOf(User::Owner)), 0);
-        QCOMPARE(::chmod(quotesName.constData(), folder == Folder::OwnersReadOnly ? 0555 : 0755),
-                 0);
-    }
+    const QuotesFolder quotes;
+    QVERIFY(quotes.isMade());
+    const QString path = quotes.filePath(u"cliente.txt"_s);
+    QVERIFY(QuotesFolder::writeEarlier(path, 0660));
+    QVERIFY(quotes.becomes(folder));
 
     // Different sizes, so that a mix of the two shows either way round.
     const std::array<int, 2> articles{1, 300};
     const std::array<QByteArray, 2> quote{writerQuote(articles[0]).bytes(),
                                           writerQuote(articles[1]).bytes()};
-    const QStringList expectedEntries = entries(quotes);
+    const QStringList expectedEntries = entries(quotes.path());
     int bothSaved = 0;
     for (int round = 0; round < 150; ++round) {
         QProcess *first = startWriter(User::Owner, path, articles[0], {});
@@ -532,7 +537,7 @@ void TestFileSave::concurrentWriters()
         }
         QVERIFY2(savedIsReported, qPrintable(u"round %1: %2 bytes"_s.arg(round).arg(saved.size())));
         bothSaved += written[0].exitCode == 0 && written[1].exitCode == 0;
-        QCOMPARE(entries(quotes), expectedEntries);
+        QCOMPARE(entries(quotes.path()), expectedEntries);
     }
     qInfo("both writers reported success in %d of 150 rounds", bothSaved);
 }
