@@ -37,13 +37,7 @@ started_pids="$started_pids $talve"
 window=$(find_window "INFORMATICA   TALVE")
 [ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 428 52 click 1     # Grabar
-dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
-[ -n "$dialog" ] || { echo "the save dialog did not appear" >&2; exit 1; }
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool type --delay 20 "$quote"
-xdotool key Return
+save_as "$window" "$quote"
 
 # Right after start-up: two empty lines, the bare customer labels and the total label.
 expected="$work/expected.txt"
