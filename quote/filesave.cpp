@@ -320,6 +320,9 @@ std::optional<Outcome> saveOnce(int folder, const QByteArray &name, QByteArrayVi
     if (::fstatat(folder, name.constData(), &was, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? create(folder, name, content)
                                : std::optional(Outcome::CannotCreate);
+    // A folder, FIFO, socket or device is not a quote, and opening some has effects.
+    if (!S_ISREG(was.st_mode))
+        return Outcome::CannotCreate;
     // Never O_CREAT: in a sticky folder, fs.protected_regular refuses it for another
     // owner's file that we may write. O_NONBLOCK: a FIFO must not hang the save.
     Descriptor earlier(
