@@ -1,5 +1,6 @@
 #include "tprogram.h"
 
+#include "filesizesignal.h"
 #include "icons/talve.xpm"
 
 #include <QIcon>
@@ -8,6 +9,7 @@
 TProgram::TProgram(int &argc, char **argv)
     : m_app(argc, argv)
 {
+    ignoreFileSizeSignal();
     QGuiApplication::setDesktopFileName(QStringLiteral("com.informaticatalve.talve"));
     const QIcon icon{QPixmap(talve_xpm)};
     QApplication::setWindowIcon(icon);

@@ -1,10 +1,9 @@
 #include "quotefile.h"
 
+#include "filesave.h"
 #include "windows1252.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -52,29 +51,13 @@ QByteArray TQuoteFile::bytes() const
 QByteArray TQuoteFile::write(const QString &path) const
 {
     const QByteArray content = bytes();
-    const auto cannotCreate = [&path] {
-        return TQuoteFileError(u"Cannot create file %1"_s.arg(QDir::toNativeSeparators(path)));
-    };
-
-    // QSaveFile would write beside a folder of that name and then fail to replace it.
-    if (QFileInfo(path).isDir())
-        throw cannotCreate();
-
-    QSaveFile file(path);
-    // A folder that takes no new file may still hold a writable file of that name:
-    // write it in place there, as a plain save would.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        throw cannotCreate();
-    const auto streamError = [] { return TQuoteFileError(u"Stream write error"_s); };
-    // A short final write (disk full, size limit) shows only in flush(): Qt 6.4's
-    // commit() would ignore it and put a truncated file in place.
-    if (file.write(content) != content.size() || !file.flush())
-        throw streamError();
-    if (!file.commit()) {
-        // The new file is put in place under its name only now, so a name the file
-        // system refuses shows here.
-        throw file.error() == QFileDevice::RenameError ? cannotCreate() : streamError();
+    switch (FileSave::save(path, content)) {
+    case FileSave::Outcome::Saved:
+        return content;
+    case FileSave::Outcome::CannotCreate:
+        throw TQuoteFileError(u"Cannot create file %1"_s.arg(QDir::toNativeSeparators(path)));
+    case FileSave::Outcome::WriteFailed:
+        break;
     }
-    return content;
+    throw TQuoteFileError(u"Stream write error"_s);
 }

@@ -33,11 +33,10 @@ public:
     // code page lacks.
     QByteArray bytes() const;
 
-    // Creates or replaces the file at path and returns the bytes written. An earlier
-    // file of that name stays as it was until the new one is complete, unless its
-    // folder takes no new file: then it is written in place, as a plain save would,
-    // and a failed write leaves it cut short. Throws TQuoteFileError with
-    // "Cannot create file <path>" or "Stream write error".
+    // Creates or replaces the file at path (see FileSave) and returns the bytes
+    // written. Throws TQuoteFileError with "Cannot create file <path>" or
+    // "Stream write error"; the earlier file of that name is then as it was (on a
+    // copy-on-write file system, a full disk may still cut a file written in place).
     QByteArray write(const QString &path) const;
 
 private:

@@ -20,6 +20,31 @@ bool isLineBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
 
 bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
+// Appends c, which has no byte of its own, in its composed form (Unicode NFC) where
+// that has one: text pasted from some systems and pages, or a combining accent typed
+// on its own, arrives as a letter followed by the accent ("o" + U+0301), which
+// composes with the letter kept before it into "ó". Only that letter and the accent
+// are normalised, never the whole line. Left out when no byte stands for the result.
+void appendComposed(QString &line, char16_t c)
+{
+    const QChar character(c);
+    if (character.isMark()) {
+        if (line.isEmpty())
+            return;
+        const QString composed =
+            (QString(line.back()) + character).normalized(QString::NormalizationForm_C);
+        if (composed.size() == 1 && byteFor(composed.front().unicode()))
+            line.back() = composed.front();
+        return;
+    }
+    // A canonical equal of its own, such as U+212B ANGSTROM SIGN for "Å".
+    if (character.decompositionTag() == QChar::Canonical) {
+        const QString composed = QString(character).normalized(QString::NormalizationForm_C);
+        if (composed.size() == 1 && byteFor(composed.front().unicode()))
+            line.append(composed);
+    }
+}
+
 } // namespace
 
 std::optional<char> byteFor(char16_t c)
@@ -70,8 +95,12 @@ QString storableLine(QStringView text)
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
             line.append(u' ');
-        } else if (!isControl(c) && byteFor(c)) {
+        } else if (isControl(c)) {
+            continue;
+        } else if (byteFor(c)) {
             line.append(QChar(c));
+        } else {
+            appendComposed(line, c);
         }
     }
     return line;

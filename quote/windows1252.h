@@ -21,7 +21,9 @@ QString decode(QByteArrayView bytes);
 
 // What a one-line text box keeps of typed or pasted text so that the saved file
 // holds exactly what the box shows: a line break (CR, LF or CR LF) becomes a
-// space, other control characters and characters without a byte are left out.
+// space, a combining accent joins the letter before it where the code page has the
+// composed letter (Unicode NFC), other control characters and characters without a
+// byte are left out.
 QString storableLine(QStringView text);
 
 } // namespace Windows1252

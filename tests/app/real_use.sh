@@ -51,13 +51,7 @@ click 584 40                                 # T O T A L
 sleep 0.3
 import -window "$window" "$screenshot"
 
-click 428 52                                 # Grabar
-dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
-[ -n "$dialog" ] || { echo "the save dialog did not appear" >&2; exit 1; }
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool type --delay 20 "presupuesto"
-xdotool key Return
+save_as "$window" presupuesto
 
 expect_saved() {
     tries=0

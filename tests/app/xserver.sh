@@ -36,6 +36,18 @@ find_window() {
     timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
 }
 
+# Presses "Grabar" in the main window with this id and gives its save dialog this
+# file name.
+save_as() {
+    xdotool mousemove --window "$1" 428 52 click 1
+    dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
+    [ -n "$dialog" ] || { echo "the save dialog did not appear" >&2; exit 1; }
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.3
+    xdotool type --delay 20 "$2"
+    xdotool key Return
+}
+
 # Waits for the program with this process id to end, and fails unless it ended
 # with exit code 0.
 expect_clean_exit() {

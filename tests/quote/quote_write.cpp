@@ -1,34 +1,28 @@
-// Writes a small quote file to the path given, as the user running it, for the write
-// tests that need another user or a file size limit than the test's own process.
-//   quote_write PATH [FILE_SIZE_LIMIT]
-// Prints the error message and exits 1 when the write fails.
+// Saves a quote to the path given, in a process of its own, for the save tests that
+// need another user, a file size limit or a second writer at the same time.
+//   quote_write PATH [ARTICLE_LINES]
+// Prints the error message and exits 1 when the save fails.
 
-#include "quotefile.h"
+#include "filesizesignal.h"
+#include "writerquote.h"
 
 #include <QCoreApplication>
 
 #include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
 
 int main(int argc, char *argv[])
 {
+    // Whatever the test runner left ignored, the process starts as the program does.
+    std::signal(SIGXFSZ, SIG_DFL);
+    ignoreFileSizeSignal();
+
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2)
         return 2;
-    if (args.size() > 2) {
-        // Past the limit a write fails with EFBIG instead of killing the process.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlim_t limit = args[2].toULongLong();
-        const rlimit fileSize{limit, limit};
-        if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
-            return 2;
-    }
     try {
-        TQuoteFile({QStringLiteral("Procesador Pentium II 333 Mhz")}, {},
-                   QStringLiteral("U$S 470.00"))
-            .write(args[1]);
+        writerQuote(args.size() > 2 ? args[2].toInt() : 1).write(args[1]);
     } catch (const TQuoteFileError &error) {
         std::fputs(error.what(), stdout);
         return 1;

@@ -153,6 +153,13 @@ void TestWindows1252::storableLine_data()
         << (u"a\tb"_s + QChar(0x7F) + QChar(0x85) + u"c"_s + QChar(0)) << u"abc"_s;
     QTest::newRow("characters without a byte") << u"José 日本 😀 €"_s << u"José   €"_s;
     QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("decomposed accent composes")
+        << u"Cotizacio\u0301n Nu\u0301n\u0303ez"_s << u"Cotización Núñez"_s;
+    QTest::newRow("accent with no composed letter in the code page")
+        << u"x\u0301 o\u0323"_s << u"x o"_s;
+    QTest::newRow("accent at the start or after a break") << u"\u0301a\n\u0301"_s << u"a "_s;
+    QTest::newRow("second accent on a composed letter") << u"a\u0301\u0301"_s << u"á"_s;
+    QTest::newRow("canonical equal") << u"\u212Bngstr\u00F6m \u212A"_s << u"Ångström K"_s;
 }
 
 void TestWindows1252::storableLine()

@@ -43,6 +43,8 @@ private slots:
     void escapeDoesNothing();
     void typing();
     void pastedTextIsKeptStorable();
+    void accentsCompose_data();
+    void accentsCompose();
 
     void total_data();
     void total();
@@ -558,6 +560,52 @@ void TestTForm1::pastedTextIsKeptStorable()
     address->clear();
     QTest::keySequence(address, QKeySequence::Paste);
     QCOMPARE(address->text(), longText);
+}
+
+void TestTForm1::accentsCompose_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<bool>("pasted"); // else typed, key by key
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursorAfter");
+
+    QTest::newRow("pasted decomposed")
+        << QString() << 0 << u"Cotizacio\u0301n"_s << true << u"Cotización"_s << 10;
+    QTest::newRow("pasted accent joins the letter before the cursor")
+        << u"Jose"_s << 4 << u"\u0301 Pe\u0301rez"_s << true << u"José Pérez"_s << 10;
+    QTest::newRow("typed accent joins the letter before the cursor")
+        << u"Cotizacion"_s << 9 << u"\u0301"_s << false << u"Cotización"_s << 9;
+    QTest::newRow("typed letter and accent")
+        << u"Nu"_s << 2 << u"n\u0303ez"_s << false << u"Nuñez"_s << 5;
+    QTest::newRow("accent at the start is left out")
+        << u"abc"_s << 0 << u"\u0301"_s << false << u"abc"_s << 0;
+}
+
+void TestTForm1::accentsCompose()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, entered);
+    QFETCH(bool, pasted);
+    QFETCH(QString, after);
+    QFETCH(int, cursorAfter);
+
+    auto *name = control<QLineEdit>(u"Edit1"_s);
+    name->setFocus(Qt::OtherFocusReason);
+    name->setText(before);
+    name->setCursorPosition(cursor);
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(entered);
+        QTest::keySequence(name, QKeySequence::Paste);
+    } else {
+        // As a keyboard layout delivers them: keyClicks takes Latin-1 only.
+        for (const QChar c : entered)
+            QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QCOMPARE(name->text(), after);
+    QCOMPARE(name->cursorPosition(), cursorAfter);
 }
 
 void TestTForm1::total_data()
