@@ -2,9 +2,9 @@
 #include "quotecases.h"
 #include "tsavedialog.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
-#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -66,25 +66,26 @@ private:
 {
     auto timer = std::make_unique<QTimer>();
     timer->setInterval(5);
-    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [name, &openedIn, t = timer.get()] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        // As a user would, wait until the folder is listed (it selects the proposed
-        // file when it appears), then type over the proposed name.
-        const auto *view = dialog->findChild<QAbstractItemView *>(u"listView"_s);
-        if (view->model()->rowCount(view->rootIndex()) < int(dialog->directory().count()) - 2)
-            return;
-        t->stop();
-        openedIn = dialog->directory().absolutePath();
-        auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
-        if (!name.isEmpty()) {
-            edit->selectAll();
-            QTest::keyClicks(edit, name);
-        }
-        qDebug() << edit->text() << dialog->selectedFiles();
-        QTest::keyClick(edit, Qt::Key_Return);
-    });
+    QObject::connect(
+        timer.get(), &QTimer::timeout, timer.get(), [name, &openedIn, t = timer.get()] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            // As a user would, wait until the folder is listed (it selects the proposed
+            // file when it appears), then type over the proposed name.
+            const auto *view = dialog->findChild<QAbstractItemView *>(u"listView"_s);
+            if (view->model()->rowCount(view->rootIndex()) < int(dialog->directory().count()) - 2)
+                return;
+            t->stop();
+            openedIn = dialog->directory().absolutePath();
+            auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            if (!name.isEmpty()) {
+                edit->selectAll();
+                QTest::keyClicks(edit, name);
+            }
+            qDebug() << edit->text() << dialog->selectedFiles();
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
     timer->start();
     return timer;
 }
@@ -280,7 +281,8 @@ void TestSaveQuote::realDialogStartsInTheRightFolder()
     const QString historyFile = config + u"/QtProject.conf"_s;
     const bool hadHistory = QFile::exists(historyFile);
     const QByteArray users = hadHistory ? savedBytes(historyFile) : QByteArray();
-    const QByteArray history = "[FileDialog]\nlastVisited=file://" + elsewhere.path().toUtf8() + "\n";
+    const QByteArray history =
+        "[FileDialog]\nlastVisited=file://" + elsewhere.path().toUtf8() + "\n";
     const auto writeHistory = [&](const QByteArray &bytes) {
         QFile file(historyFile);
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
