@@ -115,6 +115,7 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::WindowModality modality = Qt::NonModal;
+    QSize size;
 };
 
 // Watches the event loop for the next modal message box, notes what it shows and
@@ -129,7 +130,8 @@ struct SeenBox {
         if (!box)
             return;
         seen = {true,        box->windowTitle(),     box->text(),
-                box->icon(), box->standardButtons(), box->windowModality()};
+                box->icon(), box->standardButtons(), box->windowModality(),
+                box->size()};
         t->stop();
         box->button(press)->click();
     });

@@ -236,11 +236,11 @@ void TestTForm1::frame()
     QCOMPARE(form().maximumSize(), QSize(678, 443));
     QVERIFY(form().windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    const QRect screen = form().screen()->availableGeometry();
+    const QRect screen = form().screen()->geometry();
     const QRect placed = form().frameGeometry();
     QVERIFY(placed.left() >= 0 && placed.top() >= 0);
-    // Centred before the window system tells the frame's width, so off by half of it at
-    // most; on a screen too small for it, at the screen's top left corner.
+    // Centred with its frame, within half of the frame's width where the window system
+    // tells it only later; on a screen too small for it, at the screen's top left corner.
     const QSize frameMargins = placed.size() - form().size();
     if (placed.width() <= screen.width())
         QVERIFY(qAbs(placed.center().x() - screen.center().x()) <= frameMargins.width() / 2);
