@@ -28,9 +28,9 @@ void TListBox::standLevelWith(TMemo &lines)
     m_pitch = lines.fontMetrics().height();
 
     // The memo asks for a repaint whenever its text moves, however it was moved (keys,
-    // wheel, a drag past its edge, new text, even with its scroll bar's signals
-    // blocked): the list follows its first line shown. Scrolling the list scrolls the
-    // memo, which the list then follows.
+    // wheel, a drag past its edge, new text), even where its scroll bar says nothing,
+    // as when its cursor moves: the list follows its first line shown. Scrolling the
+    // list scrolls the memo, which the list then follows.
     m_lines = &lines;
     connect(&lines, &QPlainTextEdit::updateRequest, this,
             [this] { showFromRow(m_lines->firstLineShown()); });

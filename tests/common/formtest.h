@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -127,7 +128,8 @@ struct SeenBox {
     timer->setInterval(5);
     QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [&seen, press, t = timer.get()] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
+        // Once it shows on the screen, it has its size.
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
             return;
         seen = {true,        box->windowTitle(),     box->text(),
                 box->icon(), box->standardButtons(), box->windowModality(),

@@ -159,8 +159,13 @@ void TestDesktopWindow::altF4Closes()
     if (m_manager == u"Mutter")
         QSKIP("xdotool's keys reach Xwayland's clients only, not the compositor's shortcuts");
     run(u"setxkbmap"_s, {u"es"_s});
-    run(u"xdotool"_s, {u"key"_s, u"alt+F4"_s});
-    QTRY_VERIFY(!form().isVisible());
+    // The manager takes the keys again for a new keyboard map in its own time; until
+    // then Alt+F4 reaches the window, which does nothing with it.
+    for (int tries = 0; form().isVisible() && tries < 25; ++tries) {
+        run(u"xdotool"_s, {u"key"_s, u"alt+F4"_s});
+        QTest::qWait(200);
+    }
+    QVERIFY(!form().isVisible());
 }
 
 TALVE_FORM_TEST_MAIN(TestDesktopWindow)
