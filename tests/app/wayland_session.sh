@@ -23,6 +23,7 @@ Y=$(geometry "Absolute upper-left Y")
 WIDTH=$(geometry Width)
 HEIGHT=$(geometry Height)
 extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+# shellcheck disable=SC2086 # one word a side
 set -- $extents
 [ $# -eq 4 ] || { echo "no frame around the window: $extents" >&2; exit 1; }
 screen=$(xdotool getdisplaygeometry)
