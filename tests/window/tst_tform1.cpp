@@ -466,7 +466,9 @@ void TestTForm1::pricesStandLevelWithArticleLines()
     const QStringList lines = memo->lines();
     const QStringList priceTexts = listItems();
     QCOMPARE(lines.size(), 13);
-    QCOMPARE(priceTexts.size(), 13);
+    QCOMPARE(priceTexts, QStringList({u"740.00"_s, u"300.00"_s, u"290.00"_s, u"540.00"_s,
+                                      u"910.00"_s, u"1960.00"_s}) +
+                             EveryExtra::priceTexts);
 
     path();
     QTest::qWait(20); // what a user sees once the event loop has caught up
