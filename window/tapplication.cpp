@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
@@ -39,6 +41,9 @@ TApplication::TApplication(int &argc, char **argv)
     addWineFaces();
     // Also spares loading a default face that nothing draws with.
     setFont(formFont(primaryScreen(), 11));
+    // Message boxes widen themselves to their caption as measured in this face: that of
+    // a usual title bar, not the window's small one.
+    setFont(QFont(u"Sans Serif"_s, 10, QFont::Bold), "QMdiSubWindowTitleBar");
     if (m_qtTranslator.load(u"qtbase_es"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_qtTranslator);
 }
@@ -58,6 +63,22 @@ void TApplication::showError(const std::exception &error, QWidget *parent)
 {
     QMessageBox box(QMessageBox::Critical, title(), QString::fromUtf8(error.what()) + u'.',
                     QMessageBox::Ok, parent);
+    showModal(box);
+}
+
+int TApplication::showModal(QMessageBox &box)
+{
     box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    // Qt leaves 50 px beside the caption for the title bar's buttons; a desktop's title
+    // bar also has an icon, up to three buttons and padding, about seven font heights.
+    const QFontMetrics titleBar(font("QMdiSubWindowTitleBar"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (grid) {
+        const QMargins margins = grid->contentsMargins();
+        const int width = titleBar.horizontalAdvance(box.windowTitle()) + 7 * titleBar.height() -
+                          margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return box.exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QMessageBox>
 #include <QTranslator>
 
 #include <exception>
@@ -27,6 +28,10 @@ public:
     // with the title, over parent; the command that failed has ended, and the window
     // stays as it left it.
     static void showError(const std::exception &error, QWidget *parent);
+
+    // Shows a message box modal for the whole application, wide enough for a desktop's
+    // title bar to show its whole caption; returns the button pressed.
+    static int showModal(QMessageBox &box);
 
 private:
     QTranslator m_qtTranslator;

@@ -3,10 +3,12 @@
 #include "quote.h"
 #include "quotefile.h"
 #include "tapplication.h"
+#include "tframeextents.h"
 #include "tstorabletextvalidator.h"
 #include "ui_tform1.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSessionManager>
@@ -30,6 +32,7 @@ TForm1::TForm1(QWidget *parent)
     for (QLineEdit *box : textBoxes()) {
         box->setMaxLength(std::numeric_limits<int>::max());
         box->setValidator(validator);
+        box->installEventFilter(this);
     }
 
     for (QAbstractButton *button : m_optionButtons) {
@@ -109,10 +112,21 @@ void TForm1::applyFonts()
 
 void TForm1::placeOnScreen()
 {
-    const QRect available = screen()->availableGeometry();
-    QRect frame(QPoint(), frameGeometry().size());
-    frame.moveCenter(available.center());
-    move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
+    // Centred with its frame on the whole screen. A window manager draws the frame only
+    // once the window shows, but tells its size when asked before; without an answer,
+    // the frame known so far stands for it.
+    const QRect client = geometry();
+    const QRect known = frameGeometry();
+    const QMargins frame = TFrameExtents::request(*this).value_or(
+        QMargins(client.left() - known.left(), client.top() - known.top(),
+                 known.right() - client.right(), known.bottom() - client.bottom()));
+    const QRect whole = screen()->geometry();
+    QRect outer(QPoint(), size().grownBy(frame));
+    outer.moveCenter(whole.center());
+    const QPoint corner(std::max(outer.left(), whole.left()), std::max(outer.top(), whole.top()));
+    // The client area's place: before the window shows, the window system knows no frame
+    // to place by.
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
 }
 
 void TForm1::followCheckedOptions()
@@ -214,8 +228,7 @@ bool TForm1::FormCloseQuery()
         return true;
     QMessageBox box(QMessageBox::NoIcon, u"Salir del Programa"_s, u"Estas Seguro de Salir ?"_s,
                     QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setWindowModality(Qt::ApplicationModal);
-    return box.exec() == QMessageBox::Ok;
+    return TApplication::showModal(box) == QMessageBox::Ok;
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -224,6 +237,23 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+#ifndef Q_OS_MACOS // where Option, Qt's Alt, is how the keyboard types @, € and the like
+    // No caption has an accelerator, so Alt with a printable key stands for nothing and
+    // types nothing. AltGr still types its characters: Qt gives it no Alt on X11, and
+    // Alt with Ctrl on Windows.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const Qt::KeyboardModifiers chord =
+            key->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+        if (chord == Qt::AltModifier && !key->text().isEmpty() && key->text().front().isPrint())
+            return true;
+    }
+#endif
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::commitData(QSessionManager &manager)

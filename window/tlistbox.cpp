@@ -27,12 +27,21 @@ void TListBox::standLevelWith(TMemo &lines)
     setUniformItemSizes(true);
     m_pitch = lines.fontMetrics().height();
 
-    // Both scroll a line at a time, so the first line shown and the first price shown
-    // stay the same whichever of the two the user scrolls.
-    connect(lines.verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, lines.verticalScrollBar(),
-            &QScrollBar::setValue);
+    // The memo asks for a repaint whenever its text moves, however it was moved (keys,
+    // wheel, a drag past its edge, new text), even where its scroll bar says nothing,
+    // as when its cursor moves: the list follows its first line shown. Scrolling the
+    // list scrolls the memo, which the list then follows.
+    m_lines = &lines;
+    connect(&lines, &QPlainTextEdit::updateRequest, this,
+            [this] { showFromRow(m_lines->firstLineShown()); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, &lines, &TMemo::showFromLine);
+}
+
+void TListBox::showFromRow(int row)
+{
+    // The list lays new items out later; until then its scroll range is empty.
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(row);
 }
 
 void TListBox::setItems(const QStringList &texts)
@@ -42,4 +51,6 @@ void TListBox::setItems(const QStringList &texts)
         auto *item = new QListWidgetItem(text, this);
         item->setSizeHint(QSize(viewport()->width(), m_pitch));
     }
+    if (m_lines)
+        showFromRow(m_lines->firstLineShown());
 }

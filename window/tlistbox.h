@@ -13,12 +13,17 @@ public:
     explicit TListBox(QWidget *parent = nullptr);
 
     // Places the items beside the lines of a memo with the same parent: each at the
-    // height of its line, as many showing as lines show, scrolled together.
+    // height of its line, as many showing as lines show, scrolled together whichever
+    // of the two moves and however.
     void standLevelWith(TMemo &lines);
 
     // Replaces the items with these texts.
     void setItems(const QStringList &texts);
 
 private:
+    // Scrolls this row to the top, the memo's first line shown.
+    void showFromRow(int row);
+
+    TMemo *m_lines = nullptr;
     int m_pitch = 0;
 };

@@ -1,5 +1,7 @@
 #include "tmemo.h"
 
+#include <QScrollBar>
+
 TMemo::TMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
@@ -28,4 +30,14 @@ void TMemo::clearLines()
 {
     m_lines.clear();
     clear();
+}
+
+int TMemo::firstLineShown() const { return firstVisibleBlock().blockNumber(); }
+
+void TMemo::showFromLine(int line)
+{
+    // The scroll bar counts the lines as laid out, a wrapped line as several.
+    const QTextBlock block = document()->findBlockByNumber(line);
+    if (block.isValid())
+        verticalScrollBar()->setValue(block.firstLineNumber());
 }

@@ -2,6 +2,7 @@
 # stops it, and everything the test started, by process id when the test ends.
 
 started_pids=""
+made_dirs=""
 
 stop_started() {
     for pid in $started_pids; do
@@ -9,6 +10,9 @@ stop_started() {
     done
     for pid in $started_pids; do
         wait "$pid" 2>/dev/null || true
+    done
+    for dir in $made_dirs; do
+        rm -rf "$dir"
     done
 }
 trap stop_started EXIT
@@ -29,6 +33,74 @@ start_xserver() {
     done
     export DISPLAY=":$(cat "$display_file")"
     rm -f "$display_file"
+}
+
+# Waits up to five seconds for a command to succeed.
+await() {
+    tries=0
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || { echo "gave up waiting for: $*" >&2; exit 1; }
+        sleep 0.05
+    done
+}
+
+# Sets DBUS_SESSION_BUS_ADDRESS to a session bus of the test's own.
+start_session_bus() {
+    bus_file=$(mktemp)
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$bus_file" 4>"$bus_file.pid"
+    started_pids="$started_pids $(cat "$bus_file.pid")"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$bus_file")
+    export DBUS_SESSION_BUS_ADDRESS
+    rm -f "$bus_file" "$bus_file.pid"
+}
+
+# Starts a window manager on the X server of DISPLAY and waits until it manages
+# windows: openbox or xfwm4; "none" leaves the server bare.
+start_window_manager() {
+    case $1 in
+    none) return ;;
+    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+    xfwm4)
+        start_session_bus
+        # No accessibility bus: GTK would start one that outlives the test.
+        NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 &
+        ;;
+    *) echo "no window manager $1" >&2; exit 2 ;;
+    esac
+    started_pids="$started_pids $!"
+    await wmctrl -m
+}
+
+# Starts GNOME's compositor, headless, as a GNOME session on Wayland runs it, with its
+# X server for X11 programs (Xwayland); sets the session's variables, WAYLAND_DISPLAY,
+# and DISPLAY and XAUTHORITY for Xwayland.
+start_mutter() {
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    chmod 700 "$XDG_RUNTIME_DIR"
+    made_dirs="$made_dirs $XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+    start_session_bus
+    log="$XDG_RUNTIME_DIR/mutter.log"
+    env -u DISPLAY -u WAYLAND_DISPLAY mutter --wayland --headless \
+        --virtual-monitor 1280x1024 --wayland-display=wayland-talve >"$log" 2>&1 &
+    started_pids="$started_pids $!"
+    await grep -q "Using public X11 display" "$log"
+    WAYLAND_DISPLAY=wayland-talve
+    DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$log")
+    await ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*
+    XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*)
+    export WAYLAND_DISPLAY DISPLAY XAUTHORITY
+    await wmctrl -m
+}
+
+# Starts a desktop to test on: an X server alone ("none"), one with openbox or xfwm4,
+# or mutter with Xwayland.
+start_desktop() {
+    case $1 in
+    mutter) start_mutter ;;
+    *) start_xserver && start_window_manager "$1" ;;
+    esac
 }
 
 # Prints the id of the window with exactly this caption, waiting for it to appear.

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -115,6 +116,7 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::WindowModality modality = Qt::NonModal;
+    QSize size;
 };
 
 // Watches the event loop for the next modal message box, notes what it shows and
@@ -126,10 +128,12 @@ struct SeenBox {
     timer->setInterval(5);
     QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [&seen, press, t = timer.get()] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
+        // Once it shows on the screen, it has its size.
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
             return;
         seen = {true,        box->windowTitle(),     box->text(),
-                box->icon(), box->standardButtons(), box->windowModality()};
+                box->icon(), box->standardButtons(), box->windowModality(),
+                box->size()};
         t->stop();
         box->button(press)->click();
     });

@@ -18,13 +18,21 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace QuoteCases;
 
+// A way of scrolling the article or the price list.
+using ScrollPath = std::function<void()>;
+Q_DECLARE_METATYPE(ScrollPath)
+
 class TestTForm1 : public FormTest {
     Q_OBJECT
+
+private:
+    static QStringList dearestQuote();
 
 private slots:
     void controls_data();
@@ -34,6 +42,7 @@ private slots:
     void initialState();
     void captionsFit();
     void everyArticleLineFitsOnOneLine();
+    void pricesStandLevelWithArticleLines_data();
     void pricesStandLevelWithArticleLines();
 
     void oneChoicePerFrame();
@@ -229,11 +238,11 @@ void TestTForm1::frame()
     QCOMPARE(form().maximumSize(), QSize(678, 443));
     QVERIFY(form().windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    const QRect screen = form().screen()->availableGeometry();
+    const QRect screen = form().screen()->geometry();
     const QRect placed = form().frameGeometry();
     QVERIFY(placed.left() >= 0 && placed.top() >= 0);
-    // Centred before the window system tells the frame's width, so off by half of it at
-    // most; on a screen too small for it, at the screen's top left corner.
+    // Centred with its frame, within half of the frame's width where the window system
+    // tells it only later; on a screen too small for it, at the screen's top left corner.
     const QSize frameMargins = placed.size() - form().size();
     if (placed.width() <= screen.width())
         QVERIFY(qAbs(placed.center().x() - screen.center().x()) <= frameMargins.width() / 2);
@@ -364,53 +373,135 @@ void TestTForm1::everyArticleLineFitsOnOneLine()
     }
 }
 
+void TestTForm1::pricesStandLevelWithArticleLines_data()
+{
+    QTest::addColumn<ScrollPath>("path");
+    QTest::addColumn<int>("firstLineShown"); // on an unscaled screen, where not all 13 show
+
+    const auto keys = [this](const char *name, QList<QKeyCombination> presses) {
+        return [this, name, presses] {
+            auto *widget = control(QString::fromLatin1(name));
+            widget->setFocus(Qt::MouseFocusReason);
+            for (const QKeyCombination press : presses)
+                QTest::keyClick(widget, press.key(), press.keyboardModifiers());
+        };
+    };
+    const auto wheel = [this](const char *name, int notches) {
+        return [this, name, notches] {
+            QWidget *viewport = control<QAbstractScrollArea>(QString::fromLatin1(name))->viewport();
+            const QPointF at = viewport->rect().center();
+            QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        };
+    };
+    const QList<QKeyCombination> down12(12, QKeyCombination(Qt::Key_Down));
+
+    QTest::newRow("as TOTAL left them") << ScrollPath([] {}) << 0;
+    QTest::newRow("Memo1: Down twelve times") << ScrollPath(keys("Memo1", down12)) << 2;
+    QTest::newRow("Memo1: Page Down") << ScrollPath(keys("Memo1", {Qt::Key_PageDown})) << 2;
+    QTest::newRow("Memo1: Page Down, Page Up")
+        << ScrollPath(keys("Memo1", {Qt::Key_PageDown, Qt::Key_PageUp})) << 0;
+    QTest::newRow("Memo1: Ctrl+End")
+        << ScrollPath(keys("Memo1", {Qt::ControlModifier | Qt::Key_End})) << 2;
+    QTest::newRow("Memo1: wheel, then Ctrl+Home") << ScrollPath([=] {
+        wheel("Memo1", 3)();
+        keys("Memo1", {Qt::ControlModifier | Qt::Key_Home})();
+    }) << 0;
+    QTest::newRow("Memo1: wheel") << ScrollPath(wheel("Memo1", 3)) << 2;
+    QTest::newRow("Memo1: a drag-selection past its bottom edge") << ScrollPath([this] {
+        QWidget *viewport = control<TMemo>(u"Memo1"_s)->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(10, 5));
+        // Held below the edge, the memo scrolls on its own timer, to where the pointer is.
+        const QPointF below(10, viewport->height() + 20);
+        QCursor::setPos(viewport->mapToGlobal(below).toPoint());
+        QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::qWait(400);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, below.toPoint());
+    }) << 2;
+    // The twelfth price, half shown at the bottom, becomes the current one.
+    QTest::newRow("ListBox1: Down twelve times") << ScrollPath(keys("ListBox1", down12)) << 1;
+    // The first key of a list with no current item makes the first price current.
+    QTest::newRow("ListBox1: Down, End")
+        << ScrollPath(keys("ListBox1", {Qt::Key_Down, Qt::Key_End})) << 2;
+    QTest::newRow("ListBox1: Down, End, Home")
+        << ScrollPath(keys("ListBox1", {Qt::Key_Down, Qt::Key_End, Qt::Key_Home})) << 0;
+    QTest::newRow("ListBox1: wheel") << ScrollPath(wheel("ListBox1", 3)) << 2;
+    // A click selects without scrolling.
+    QTest::newRow("ListBox1: a click on the price half shown") << ScrollPath([this] {
+        auto *prices = control<QListWidget>(u"ListBox1"_s);
+        const QPoint twelfth = prices->visualItemRect(prices->item(11)).topLeft() + QPoint(5, 2);
+        QTest::mouseClick(prices->viewport(), Qt::LeftButton, {}, twelfth);
+        QCOMPARE(prices->currentRow(), 11);
+    }) << 0;
+    QTest::newRow("a new TOTAL after Ctrl+End in Memo1") << ScrollPath([=, this] {
+        keys("Memo1", {Qt::ControlModifier | Qt::Key_End})();
+        click(u"Button4"_s);
+    }) << 0;
+    QTest::newRow("Cancelar and TOTAL after the wheel over ListBox1") << ScrollPath([=, this] {
+        wheel("ListBox1", 3)();
+        click(u"Button2"_s);
+        choose(dearestQuote());
+        click(u"Button4"_s);
+    }) << 0;
+}
+
+QStringList TestTForm1::dearestQuote()
+{
+    return QStringList{u"RadioButton7"_s,  u"RadioButton14"_s, u"RadioButton18"_s,
+                       u"RadioButton22"_s, u"RadioButton24"_s, u"RadioButton29"_s} +
+           EveryExtra::choices;
+}
+
 void TestTForm1::pricesStandLevelWithArticleLines()
 {
+    QFETCH(ScrollPath, path);
+    QFETCH(int, firstLineShown);
+
     // The dearest quote has more lines than the memo shows.
-    choose(QStringList{u"RadioButton7"_s, u"RadioButton14"_s, u"RadioButton18"_s,
-                       u"RadioButton22"_s, u"RadioButton24"_s, u"RadioButton29"_s} +
-           EveryExtra::choices);
+    choose(dearestQuote());
     click(u"Button4"_s);
     auto *memo = control<TMemo>(u"Memo1"_s);
     auto *prices = control<QListWidget>(u"ListBox1"_s);
-    QCOMPARE(prices->count(), 13);
+    const QStringList lines = memo->lines();
+    const QStringList priceTexts = listItems();
+    QCOMPARE(lines.size(), 13);
+    QCOMPARE(priceTexts, QStringList({u"740.00"_s, u"300.00"_s, u"290.00"_s, u"540.00"_s,
+                                      u"910.00"_s, u"1960.00"_s}) +
+                             EveryExtra::priceTexts);
 
-    const auto checkLevel = [&] {
-        int linesShown = 0;
-        int pricesShown = 0;
-        for (int i = 0; i < prices->count(); ++i) {
-            const QRect line =
-                memo->cursorRect(QTextCursor(memo->document()->findBlockByNumber(i)));
-            const QRect item = prices->visualItemRect(prices->item(i));
-            const bool lineShown = memo->viewport()->rect().intersects(line);
-            QCOMPARE(prices->viewport()->rect().intersects(item), lineShown);
-            linesShown += lineShown ? 1 : 0;
-            pricesShown += prices->viewport()->rect().intersects(item) ? 1 : 0;
-            if (lineShown) {
-                QCOMPARE(prices->viewport()->mapTo(&form(), item.topLeft()).y(),
-                         memo->viewport()->mapTo(&form(), line.topLeft()).y());
-                QCOMPARE(item.height(), line.height());
-            }
-        }
-        QVERIFY(linesShown > 0);
-        QCOMPARE(pricesShown, linesShown);
-    };
-    const auto wheel = [](QWidget *viewport, int steps) {
-        const QPointF at = viewport->rect().center();
-        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(viewport, &event);
-    };
+    path();
+    QTest::qWait(20); // what a user sees once the event loop has caught up
 
-    checkLevel();
-    if (form().devicePixelRatio() == 1.0) // the scaled face is smaller: all 13 lines show
-        QVERIFY(memo->verticalScrollBar()->maximum() > 0);
-    wheel(memo->viewport(), 3); // the memo scrolled: the prices follow
-    QCOMPARE(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
-    checkLevel();
-    wheel(prices->viewport(), -3); // and the other way round
-    QCOMPARE(memo->verticalScrollBar()->value(), 0);
-    checkLevel();
+    const bool unscaled = form().devicePixelRatio() == 1.0;
+    if (unscaled) // the scaled face is smaller: all 13 lines show
+        QCOMPARE(memo->cursorForPosition(QPoint(0, 0)).blockNumber(), firstLineShown);
+    // Every line shown has its own price at its height, and every price shown its own line.
+    int linesShown = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRect line = memo->cursorRect(QTextCursor(memo->document()->findBlockByNumber(i)));
+        if (!memo->viewport()->rect().intersects(line))
+            continue;
+        ++linesShown;
+        QCOMPARE(memo->document()->findBlockByNumber(i).text(), lines[i]);
+        const QPoint middle = memo->viewport()->mapTo(&form(), line.center());
+        const QListWidgetItem *beside = prices->itemAt(
+            prices->viewport()->width() / 2, prices->viewport()->mapFrom(&form(), middle).y());
+        QVERIFY2(beside, qPrintable(u"no price beside \"%1\""_s.arg(lines[i])));
+        QCOMPARE(beside->text(), priceTexts[i]);
+        const QRect item = prices->visualItemRect(beside);
+        QCOMPARE(prices->viewport()->mapTo(&form(), item.topLeft()).y(),
+                 memo->viewport()->mapTo(&form(), line.topLeft()).y());
+        QCOMPARE(item.height(), line.height());
+    }
+    int pricesShown = 0;
+    for (int i = 0; i < prices->count(); ++i)
+        pricesShown +=
+            prices->viewport()->rect().intersects(prices->visualItemRect(prices->item(i)));
+    QCOMPARE(pricesShown, linesShown);
+    QVERIFY(linesShown >= (unscaled ? 11 : 13));
 }
 
 void TestTForm1::oneChoicePerFrame()

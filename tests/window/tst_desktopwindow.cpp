@@ -1,0 +1,172 @@
+#include "formtest.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+// The main window as a desktop's window manager handles it, on a real X server: run by
+// tests/app/on_desktop.sh on a bare server, under openbox or xfwm4, and under mutter
+// through Xwayland. Keys come from the X server (xdotool), through its keyboard map.
+class TestDesktopWindow : public FormTest {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void centredWithItsFrame();
+    void refusesAResize();
+    void messageBoxesShowTheirWholeCaption();
+    void altKeys_data();
+    void altKeys();
+    void altF4Closes();
+
+private:
+    static void run(const QString &program, const QStringList &arguments);
+    QString windowId() { return QString::number(form().winId()); }
+
+    bool m_managed = false;
+    QString m_manager;
+};
+
+void TestDesktopWindow::run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    QVERIFY2(process.waitForFinished(10000), qPrintable(program));
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             qPrintable(program + u' ' + arguments.join(u' ') + u": "_s +
+                        QString::fromLocal8Bit(process.readAllStandardError())));
+}
+
+void TestDesktopWindow::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+    QProcess wmctrl;
+    wmctrl.start(u"wmctrl"_s, {u"-m"_s});
+    QVERIFY(wmctrl.waitForFinished(10000));
+    m_managed = wmctrl.exitCode() == 0;
+    // Its first line reads "Name: " and the manager's name.
+    m_manager = QString::fromLocal8Bit(wmctrl.readLine()).trimmed().section(u' ', 1);
+}
+
+void TestDesktopWindow::cleanupTestCase() { run(u"setxkbmap"_s, {u"us"_s}); }
+
+void TestDesktopWindow::centredWithItsFrame()
+{
+    const QPoint shownAt = form().pos();
+    QTest::qWait(300); // a window manager that moved the window has done so by now
+    QCOMPARE(form().pos(), shownAt);
+    QCOMPARE(form().size(), QSize(678, 443));
+
+    const QRect screen = form().screen()->geometry();
+    const QRect frame = form().frameGeometry();
+    QVERIFY(frame.left() >= 0 && frame.top() >= 0);
+    if (m_managed)
+        QVERIFY2(frame.height() > form().height(), "the window manager drew a title bar");
+    else
+        QCOMPARE(frame, form().geometry());
+    // Sizes are whole pixels: the centre may fall between two.
+    const QPoint offset = frame.center() - screen.center();
+    QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2,
+             qPrintable(u"frame %1,%2 %3x%4 on a %5x%6 screen"_s.arg(frame.left())
+                            .arg(frame.top())
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+}
+
+void TestDesktopWindow::refusesAResize()
+{
+    if (!m_managed)
+        QSKIP("no window manager: a bare X server resizes any window it is asked to");
+    const QRect before = form().geometry();
+    run(u"xdotool"_s, {u"windowsize"_s, windowId(), u"900"_s, u"600"_s});
+    QTest::qWait(300);
+    QCOMPARE(form().geometry(), before);
+    // Nor can the user drag the border: the manager offers no resize, and so no maximize.
+    QProcess xprop;
+    xprop.start(u"xprop"_s, {u"-id"_s, windowId(), u"_NET_WM_ALLOWED_ACTIONS"_s});
+    QVERIFY(xprop.waitForFinished(10000));
+    const QString actions = QString::fromLatin1(xprop.readAllStandardOutput());
+    QVERIFY2(actions.contains(u"_NET_WM_ACTION_MINIMIZE"_s), qPrintable(actions));
+    QVERIFY2(actions.contains(u"_NET_WM_ACTION_CLOSE"_s), qPrintable(actions));
+    QVERIFY2(!actions.contains(u"_NET_WM_ACTION_RESIZE"_s), qPrintable(actions));
+}
+
+void TestDesktopWindow::messageBoxesShowTheirWholeCaption()
+{
+    // Wide enough for the caption in a usual title bar's face, 10-point bold sans.
+    SeenBox question;
+    const auto answer = answerNextBox(question, QMessageBox::Cancel);
+    control<QLineEdit>(u"Edit1"_s)->setText(u"Ana"_s);
+    form().close();
+    QVERIFY(question.shown);
+    QCOMPARE(question.title, u"Salir del Programa"_s);
+    QVERIFY2(question.size.width() >= 236, qPrintable(QString::number(question.size.width())));
+
+    SeenBox error;
+    const auto acknowledge = answerNextBox(error, QMessageBox::Ok);
+    TApplication::showError(std::runtime_error("Cannot create file /sin/carpeta.txt"), &form());
+    QVERIFY(error.shown);
+    QCOMPARE(error.title, TApplication::title());
+    QVERIFY2(error.size.width() >= 438, qPrintable(QString::number(error.size.width())));
+}
+
+void TestDesktopWindow::altKeys_data()
+{
+    QTest::addColumn<QString>("keymap");
+    QTest::addColumn<QStringList>("keys"); // xdotool's words
+    QTest::addColumn<QString>("typed");
+
+    const QStringList altGr{u"keydown"_s, u"ISO_Level3_Shift"_s};
+    const QStringList altGrUp{u"keyup"_s, u"ISO_Level3_Shift"_s};
+    QTest::newRow("us: Alt+G, Alt+C, Alt+S, Alt+T")
+        << u"us"_s << QStringList{u"key"_s, u"alt+g"_s, u"alt+c"_s, u"alt+s"_s, u"alt+t"_s}
+        << u"Ana"_s;
+    QTest::newRow("us: Shift+G") << u"us"_s << QStringList{u"key"_s, u"shift+g"_s} << u"AnaG"_s;
+    QTest::newRow("es: Alt+G") << u"es"_s << QStringList{u"key"_s, u"alt+g"_s} << u"Ana"_s;
+    QTest::newRow("es: AltGr+2") << u"es"_s << altGr + QStringList{u"key"_s, u"2"_s} + altGrUp
+                                 << u"Ana@"_s;
+    QTest::newRow("es: AltGr+E") << u"es"_s << altGr + QStringList{u"key"_s, u"e"_s} + altGrUp
+                                 << u"Ana€"_s;
+    QTest::newRow("latam: AltGr+Q")
+        << u"latam"_s << altGr + QStringList{u"key"_s, u"q"_s} + altGrUp << u"Ana@"_s;
+}
+
+void TestDesktopWindow::altKeys()
+{
+    QFETCH(QString, keymap);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, typed);
+
+    run(u"setxkbmap"_s, {keymap});
+    auto *name = control<QLineEdit>(u"Edit1"_s);
+    QCOMPARE(QApplication::focusWidget(), name);
+    name->setText(u"Ana"_s);
+    // A full stop after the keys shows when the keys before it have all arrived.
+    run(u"xdotool"_s, keys + QStringList{u"key"_s, u"period"_s});
+    QTRY_COMPARE(name->text(), typed + u'.');
+}
+
+void TestDesktopWindow::altF4Closes()
+{
+    if (!m_managed)
+        QSKIP("no window manager to take Alt+F4");
+    if (m_manager == u"Mutter")
+        QSKIP("xdotool's keys reach Xwayland's clients only, not the compositor's shortcuts");
+    run(u"setxkbmap"_s, {u"es"_s});
+    // The manager takes the keys again for a new keyboard map in its own time; until
+    // then Alt+F4 reaches the window, which does nothing with it.
+    for (int tries = 0; form().isVisible() && tries < 25; ++tries) {
+        run(u"xdotool"_s, {u"key"_s, u"alt+F4"_s});
+        QTest::qWait(200);
+    }
+    QVERIFY(!form().isVisible());
+}
+
+TALVE_FORM_TEST_MAIN(TestDesktopWindow)
+#include "tst_desktopwindow.moc"
