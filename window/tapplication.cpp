@@ -9,9 +9,65 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#ifdef TALVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+#ifdef TALVE_FONTCONFIG
+// The window draws only with the faces it brings along; the system's faces serve the
+// save dialog, for file names in scripts those faces lack. Reading the system's
+// configuration costs more than the rest of start-up's text machinery together: some
+// ninety XML files, among them a copy of every rule fontconfig ships, parsed only to
+// describe them to its own tools. This one finds the same faces through the same
+// caches and renders them as Debian's defaults do (slight hinting, grey antialiasing,
+// no bitmap faces), and still reads a user's own settings and the site's local ones.
+constexpr char fontConfiguration[] = R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <dir prefix="xdg">fonts</dir>
+  <dir>~/.fonts</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <cachedir>~/.fontconfig</cachedir>
+  <selectfont>
+    <rejectfont>
+      <glob>*.dpkg-tmp</glob>
+      <glob>*.dpkg-new</glob>
+      <pattern><patelt name="scalable"><bool>false</bool></patelt></pattern>
+    </rejectfont>
+  </selectfont>
+  <match target="pattern">
+    <edit name="hintstyle" mode="append"><const>hintslight</const></edit>
+    <edit name="antialias" mode="append"><bool>true</bool></edit>
+    <edit name="lcdfilter" mode="append"><const>lcddefault</const></edit>
+  </match>
+  <include ignore_missing="yes" prefix="xdg">fontconfig/conf.d</include>
+  <include ignore_missing="yes" prefix="xdg">fontconfig/fonts.conf</include>
+  <include ignore_missing="yes">~/.fonts.conf.d</include>
+  <include ignore_missing="yes">~/.fonts.conf</include>
+  <include ignore_missing="yes">/etc/fonts/local.conf</include>
+</fontconfig>
+)";
+
+// Before Qt's first use of a face, which would have fontconfig load the system's
+// configuration. A configuration the user names is left to fontconfig to load.
+void loadFontConfiguration()
+{
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE") || qEnvironmentVariableIsSet("FONTCONFIG_PATH"))
+        return;
+    FcConfig *config = FcConfigCreate();
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(fontConfiguration),
+                                       FcTrue) &&
+        FcConfigBuildFonts(config))
+        FcConfigSetCurrent(config); // takes a reference of its own
+    FcConfigDestroy(config);
+}
+#endif
 
 // Debian's fonts-wine ships the faces the window was drawn with, outside fontconfig's path.
 void addWineFaces()
@@ -29,6 +85,9 @@ void addWineFaces()
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+#ifdef TALVE_FONTCONFIG
+    loadFontConfiguration();
+#endif
     setStyle(new TClassicStyle);
     addWineFaces();
     // Also spares loading a default face that nothing draws with.
