@@ -7,9 +7,10 @@
 //
 //   startup_race RUNS ROUNDS PROGRAM REFERENCE...
 //
-// Prints, for each round, the median of each program's times and the median, min and
-// max of the per-pair ratios of the first program to each reference, then the spread
-// of those medians between rounds and the peak memory of each program.
+// Prints, for each round (a run of RUNS pairs), the median of each program's times and
+// the median, min and max of the per-pair ratios of the first program to each
+// reference, then the spread of those medians between rounds and each program's peak
+// memory.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -157,10 +158,12 @@ Ratios ratios(std::span<const Run> subject, std::span<const Run> reference, doub
     return {median(r), *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end())};
 }
 
+// A program's file name up to its first underscore: "talve" for talve_startup_bench.
 std::string nameOf(const char *path)
 {
     const char *slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
+    const std::string name = slash ? slash + 1 : path;
+    return name.substr(0, name.find('_'));
 }
 
 } // namespace
@@ -194,38 +197,46 @@ int main(int argc, char *argv[])
         }
     }
 
-    const std::string subject = nameOf(programs[0]);
-    std::printf("start-up, exec to the first complete paint at the X server; %d rounds of %d\n"
-                "pairs, each ratio the median of per-pair ratios, with its min and max\n",
-                rounds, runs);
+    std::printf("start-up, exec to the first complete paint at the X server: each program's\n"
+                "median, and each ratio the median of per-pair ratios, with their min and max;\n"
+                "\"map\", the same ratio of the times from exec until the window was mapped\n\n");
+    std::printf("%-4s", "run");
+    for (const char *program : programs)
+        std::printf(" %8s", nameOf(program).c_str());
     for (std::size_t ref = 1; ref < count; ++ref) {
-        const std::string reference = nameOf(programs[ref]);
-        std::printf("\n%s / %s\n", subject.c_str(), reference.c_str());
-        std::printf("%-6s %9s %9s %7s %6s %6s %13s\n", "round", subject.substr(0, 9).c_str(),
-                    reference.substr(0, 9).c_str(), "median", "min", "max", "to map: median");
-        std::vector<double> medians, mapMedians;
-        for (int r = 0; r < rounds; ++r) {
-            const auto &round = all[static_cast<std::size_t>(r)];
-            std::vector<double> own, theirs;
-            for (const Run &run : round[0])
-                own.push_back(run.toExit);
-            for (const Run &run : round[ref])
-                theirs.push_back(run.toExit);
+        const std::string ratio = nameOf(programs[0]) + "/" + nameOf(programs[ref]);
+        std::printf("  %-16s %5s", ratio.c_str(), "map");
+    }
+    std::printf("\n");
+    std::vector<std::vector<double>> medians(count), mapMedians(count);
+    for (int r = 0; r < rounds; ++r) {
+        const auto &round = all[static_cast<std::size_t>(r)];
+        std::printf("%-4d", r + 1);
+        for (const auto &runsOfOne : round) {
+            std::vector<double> times;
+            for (const Run &run : runsOfOne)
+                times.push_back(run.toExit);
+            std::printf(" %5.1f ms", median(times) * 1000);
+        }
+        for (std::size_t ref = 1; ref < count; ++ref) {
             const Ratios paint = ratios(round[0], round[ref], &Run::toExit);
             const Ratios map = ratios(round[0], round[ref], &Run::toMap);
-            medians.push_back(paint.median);
-            mapMedians.push_back(map.median);
-            std::printf("%-6d %6.1f ms %6.1f ms %7.2f %6.2f %6.2f %13.2f\n", r + 1,
-                        median(own) * 1000, median(theirs) * 1000, paint.median, paint.min,
-                        paint.max, map.median);
+            medians[ref].push_back(paint.median);
+            mapMedians[ref].push_back(map.median);
+            std::printf("  %4.2f %4.2f-%4.2f %6.2f", paint.median, paint.min, paint.max, map.median);
         }
-        const auto [low, high] = std::minmax_element(medians.begin(), medians.end());
-        const auto [mapLow, mapHigh] = std::minmax_element(mapMedians.begin(), mapMedians.end());
-        std::printf("spread of the medians between rounds: %.2f (%.2f to %.2f); to map: %.2f\n",
-                    *high - *low, *low, *high, *mapHigh - *mapLow);
+        std::printf("\n");
+    }
+    std::printf("spread of the medians between runs:");
+    for (std::size_t ref = 1; ref < count; ++ref) {
+        const auto [low, high] = std::minmax_element(medians[ref].begin(), medians[ref].end());
+        const auto [mapLow, mapHigh] =
+            std::minmax_element(mapMedians[ref].begin(), mapMedians[ref].end());
+        std::printf(" %s/%s %.2f (map %.2f);", nameOf(programs[0]).c_str(),
+                    nameOf(programs[ref]).c_str(), *high - *low, *mapHigh - *mapLow);
     }
 
-    std::printf("\npeak RSS, the median of all runs\n");
+    std::printf("\n\npeak RSS, the median of all runs\n");
     std::vector<double> peaks;
     for (std::size_t p = 0; p < count; ++p) {
         std::vector<double> kib;
@@ -234,9 +245,10 @@ int main(int argc, char *argv[])
                 kib.push_back(static_cast<double>(run.peakKiB));
         }
         peaks.push_back(median(kib));
-        std::printf("%-22s %6.1f MiB", nameOf(programs[p]).c_str(), peaks[p] / 1024);
+        std::printf("%-8s %6.1f MiB", nameOf(programs[p]).c_str(), peaks[p] / 1024);
         if (p > 0)
-            std::printf("   %s / this: %.3f", subject.c_str(), peaks[0] / peaks[p]);
+            std::printf("   %s/%s %.3f", nameOf(programs[0]).c_str(), nameOf(programs[p]).c_str(),
+                        peaks[0] / peaks[p]);
         std::printf("\n");
     }
     return 0;

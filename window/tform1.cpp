@@ -26,10 +26,9 @@ TForm1::TForm1(QWidget *parent)
     applyCatalogue();
     applyFonts();
 
-    auto *validator = new TStorableTextValidator(this);
     for (QLineEdit *box : textBoxes()) {
         box->setMaxLength(std::numeric_limits<int>::max());
-        box->setValidator(validator);
+        box->setValidator(new TStorableTextValidator(box));
     }
 
     for (QAbstractButton *button : m_optionButtons) {
