@@ -64,7 +64,8 @@ public:
     {
         if (xcb_connection_has_error(m_connection.get()))
             fail("cannot connect to the X server of DISPLAY");
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data;
+        const xcb_screen_t *screen =
+            xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_void_cookie_t cookie = xcb_change_window_attributes_checked(
             m_connection.get(), screen->root, XCB_CW_EVENT_MASK, &mask);
@@ -76,7 +77,11 @@ public:
     int fd() const { return xcb_get_file_descriptor(m_connection.get()); }
 
     // Drops what has arrived so far.
-    void drain() { while (mapped()) { } }
+    void drain()
+    {
+        while (mapped()) {
+        }
+    }
 
     // Whether a queued event says a managed top-level window was mapped.
     bool mapped()
@@ -84,7 +89,8 @@ public:
         bool seen = false;
         while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection.get())) {
             if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
-                seen = seen || !reinterpret_cast<xcb_map_notify_event_t *>(event)->override_redirect;
+                seen =
+                    seen || !reinterpret_cast<xcb_map_notify_event_t *>(event)->override_redirect;
             std::free(event);
         }
         return seen;
@@ -155,7 +161,8 @@ Ratios ratios(std::span<const Run> subject, std::span<const Run> reference, doub
     std::vector<double> r;
     for (std::size_t i = 0; i < subject.size(); ++i)
         r.push_back(subject[i].*field / reference[i].*field);
-    return {median(r), *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end())};
+    return {median(r), *std::min_element(r.begin(), r.end()),
+            *std::max_element(r.begin(), r.end())};
 }
 
 // A program's file name up to its first underscore: "talve" for talve_startup_bench.
@@ -181,8 +188,8 @@ int main(int argc, char *argv[])
     MapWatch watch;
 
     // runs[round][program][pair]
-    std::vector<std::vector<std::vector<Run>>> all(
-        static_cast<std::size_t>(rounds), std::vector<std::vector<Run>>(count));
+    std::vector<std::vector<std::vector<Run>>> all(static_cast<std::size_t>(rounds),
+                                                   std::vector<std::vector<Run>>(count));
     for (auto &round : all) {
         for (int warm = 0; warm < 3; ++warm) {
             for (const char *program : programs)
@@ -223,7 +230,8 @@ int main(int argc, char *argv[])
             const Ratios map = ratios(round[0], round[ref], &Run::toMap);
             medians[ref].push_back(paint.median);
             mapMedians[ref].push_back(map.median);
-            std::printf("  %4.2f %4.2f-%4.2f %6.2f", paint.median, paint.min, paint.max, map.median);
+            std::printf("  %4.2f %4.2f-%4.2f %6.2f", paint.median, paint.min, paint.max,
+                        map.median);
         }
         std::printf("\n");
     }

@@ -58,7 +58,8 @@ constexpr char fontConfiguration[] = R"(<?xml version="1.0"?>
 // configuration. A configuration the user names is left to fontconfig to load.
 void loadFontConfiguration()
 {
-    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE") || qEnvironmentVariableIsSet("FONTCONFIG_PATH"))
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE") ||
+        qEnvironmentVariableIsSet("FONTCONFIG_PATH"))
         return;
     FcConfig *config = FcConfigCreate();
     if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(fontConfiguration),
