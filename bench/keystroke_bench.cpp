@@ -4,12 +4,11 @@
 //
 //   keystroke_bench [PAIRS]
 //
-// Prints, for each length, the median time of a key in each box and the median, min and
-// max of the per-pair ratios.
+// Prints, for each length, the median processor time of a key in each box and the
+// median, min and max of the per-pair ratios.
 #include "tapplication.h"
 #include "tform1.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -17,6 +16,8 @@
 #include <cstdio>
 #include <limits>
 #include <vector>
+
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 
@@ -29,14 +30,22 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Milliseconds for one key typed in the middle of the box's text.
+double threadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The processor time, in milliseconds, of one key typed in the middle of the box's
+// text: on a machine shared with other work, a key's wall-clock time also counts the
+// time the program waited for a processor.
 double keystroke(QLineEdit &box)
 {
     box.setCursorPosition(static_cast<int>(box.text().size() / 2));
-    QElapsedTimer timer;
-    timer.start();
+    const double start = threadMilliseconds();
     QTest::keyClick(&box, Qt::Key_A);
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    return threadMilliseconds() - start;
 }
 
 } // namespace
