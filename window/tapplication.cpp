@@ -19,12 +19,13 @@ namespace {
 
 #ifdef TALVE_FONTCONFIG
 // The window draws only with the faces it brings along; the system's faces serve the
-// save dialog, for file names in scripts those faces lack. Reading the system's
+// dialogs, for file names in scripts those faces lack. Reading the system's
 // configuration costs more than the rest of start-up's text machinery together: some
 // ninety XML files, among them a copy of every rule fontconfig ships, parsed only to
 // describe them to its own tools. This one finds the same faces through the same
-// caches and renders them as Debian's defaults do (slight hinting, grey antialiasing,
-// no bitmap faces), and still reads a user's own settings and the site's local ones.
+// caches, renders them as Debian's defaults do (slight hinting, grey antialiasing, no
+// bitmap faces), names the generic families (the sans-serif of a dialog's text) by the
+// system's own rules, and still reads a user's own settings and the site's local ones.
 constexpr char fontConfiguration[] = R"(<?xml version="1.0"?>
 <fontconfig>
   <dir>/usr/share/fonts</dir>
@@ -46,6 +47,24 @@ constexpr char fontConfiguration[] = R"(<?xml version="1.0"?>
     <edit name="antialias" mode="append"><bool>true</bool></edit>
     <edit name="lcdfilter" mode="append"><const>lcddefault</const></edit>
   </match>
+  <match target="pattern">
+    <test qual="any" name="family"><string>sans</string></test>
+    <edit name="family" mode="assign" binding="same"><string>sans-serif</string></edit>
+  </match>
+  <match target="pattern">
+    <test qual="any" name="family"><string>sans serif</string></test>
+    <edit name="family" mode="assign" binding="same"><string>sans-serif</string></edit>
+  </match>
+  <match target="pattern">
+    <test qual="any" name="family"><string>mono</string></test>
+    <edit name="family" mode="assign" binding="same"><string>monospace</string></edit>
+  </match>
+  <match target="pattern">
+    <test qual="any" name="family"><string>system ui</string></test>
+    <edit name="family" mode="assign" binding="same"><string>system-ui</string></edit>
+  </match>
+  <include ignore_missing="yes">/etc/fonts/conf.d/49-sansserif.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/60-latin.conf</include>
   <include ignore_missing="yes" prefix="xdg">fontconfig/conf.d</include>
   <include ignore_missing="yes" prefix="xdg">fontconfig/fonts.conf</include>
   <include ignore_missing="yes">~/.fonts.conf.d</include>
