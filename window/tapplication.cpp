@@ -40,6 +40,7 @@ constexpr char fontConfiguration[] = R"(<?xml version="1.0"?>
       <glob>*.dpkg-tmp</glob>
       <glob>*.dpkg-new</glob>
       <pattern><patelt name="scalable"><bool>false</bool></patelt></pattern>
+      <pattern><patelt name="fontformat"><string>Type 1</string></patelt></pattern>
     </rejectfont>
   </selectfont>
   <match target="pattern">
