@@ -3,22 +3,34 @@
 #include "windows1252.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
+
+// Whole blocks at memcmp's pace; then character by character within the first block
+// that differs.
+constexpr qsizetype block = 4096;
 
 // How many characters a and b share at their start.
 qsizetype sharedStart(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
-    return std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin();
+    qsizetype i = 0;
+    while (i + block <= n && std::memcmp(a.data() + i, b.data() + i, block * sizeof(QChar)) == 0)
+        i += block;
+    return std::mismatch(a.begin() + i, a.begin() + n, b.begin() + i).first - a.begin();
 }
 
-// How many characters a and b share at their end, within their first `limit`.
+// How many characters a and b share at their end, within their last `limit`.
 qsizetype sharedEnd(QStringView a, QStringView b, qsizetype limit)
 {
     const qsizetype n = std::min({a.size(), b.size(), limit});
-    return std::mismatch(a.rbegin(), a.rbegin() + n, b.rbegin()).first - a.rbegin();
+    qsizetype i = 0;
+    while (i + block <= n &&
+           std::memcmp(a.end() - i - block, b.end() - i - block, block * sizeof(QChar)) == 0)
+        i += block;
+    return std::mismatch(a.rbegin() + i, a.rbegin() + n, b.rbegin() + i).first - a.rbegin();
 }
 
 } // namespace
@@ -43,6 +55,9 @@ QValidator::State TStorableTextValidator::validate(QString &input, int &pos) con
             .append(QStringView(input).last(end));
         input = std::move(filtered);
     }
-    m_passed = input;
+    // A copy of its own, in the storage of the one before: a share of the box's text
+    // would have the box copy all of it before its next change.
+    m_passed.resize(input.size());
+    std::copy(input.cbegin(), input.cend(), m_passed.begin());
     return Acceptable;
 }

@@ -20,6 +20,7 @@ private slots:
     void edit();
     void setTextIsFiltered();
     void undoAndRedo();
+    void changeInTheMiddleOfALongText_data();
     void changeInTheMiddleOfALongText();
 
 private:
@@ -117,14 +118,27 @@ void TestStorableTextValidator::undoAndRedo()
     verifyStorable();
 }
 
+void TestStorableTextValidator::changeInTheMiddleOfALongText_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    // The unchanged start and end are compared in blocks of some thousand characters.
+    QTest::newRow("on a block's edge") << 512 * 1024 << 512 * 1024;
+    QTest::newRow("within blocks") << 4099 << 8195;
+}
+
 void TestStorableTextValidator::changeInTheMiddleOfALongText()
 {
-    const QString half(512 * 1024, u'x');
-    m_box->setText(half + half);
-    m_box->setCursorPosition(static_cast<int>(half.size()));
+    QFETCH(int, before);
+    QFETCH(int, after);
+
+    const QString start(before, u'x');
+    const QString end(after, u'y');
+    m_box->setText(start + end);
+    m_box->setCursorPosition(before);
     m_box->insert(u"\t\r\n"_s);
-    QCOMPARE(m_box->text(), half + u' ' + half);
-    QCOMPARE(m_box->cursorPosition(), half.size() + 1);
+    QCOMPARE(m_box->text(), start + u' ' + end);
+    QCOMPARE(m_box->cursorPosition(), before + 1);
 }
 
 QTEST_MAIN(TestStorableTextValidator)
