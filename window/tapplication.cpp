@@ -26,6 +26,8 @@ namespace {
 // caches, renders them as Debian's defaults do (slight hinting, grey antialiasing, no
 // bitmap faces), names the generic families (the sans-serif of a dialog's text) by the
 // system's own rules, and still reads a user's own settings and the site's local ones.
+// It leaves out Type 1 faces, which GTK's text engine no longer draws and which Debian
+// ships as copies of OpenType ones: they were most of the faces Qt lists at start-up.
 constexpr char fontConfiguration[] = R"(<?xml version="1.0"?>
 <fontconfig>
   <dir>/usr/share/fonts</dir>

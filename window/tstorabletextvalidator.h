@@ -17,7 +17,7 @@ public:
 private:
     // The last text let through, storable as a whole. Whether a character is kept does
     // not depend on its neighbours (but for a CR before an LF, which this text holds
-    // neither of), so of a new text only the part that differs from it is filtered:
-    // a keystroke costs the same in a long box as in a short one.
+    // neither of), so of a new text only the part that differs from it is filtered;
+    // the rest is only compared, at memcmp's pace.
     mutable QString m_passed;
 };
