@@ -28,10 +28,9 @@ TForm1::TForm1(QWidget *parent)
     applyCatalogue();
     applyFonts();
 
-    auto *validator = new TStorableTextValidator(this);
     for (QLineEdit *box : textBoxes()) {
         box->setMaxLength(std::numeric_limits<int>::max());
-        box->setValidator(validator);
+        box->setValidator(new TStorableTextValidator(box));
         box->installEventFilter(this);
     }
 
