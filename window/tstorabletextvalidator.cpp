@@ -37,7 +37,9 @@ qsizetype sharedEnd(QStringView a, QStringView b, qsizetype limit)
 
 QValidator::State TStorableTextValidator::validate(QString &input, int &pos) const
 {
-    const qsizetype start = sharedStart(input, m_passed);
+    // From one character before the first that differs: an accent typed or pasted on
+    // its own joins the letter before it.
+    const qsizetype start = std::max<qsizetype>(sharedStart(input, m_passed) - 1, 0);
     const qsizetype end =
         sharedEnd(input, m_passed, std::min(input.size(), m_passed.size()) - start);
     const QStringView changed = QStringView(input).sliced(start, input.size() - start - end);

@@ -17,7 +17,8 @@ public:
 private:
     // The last text let through, storable as a whole. Whether a character is kept does
     // not depend on its neighbours (but for a CR before an LF, which this text holds
-    // neither of), so of a new text only the part that differs from it is filtered;
-    // the rest is only compared, at memcmp's pace.
+    // neither of, and an accent that joins the letter before it), so of a new text
+    // only the part that differs from it, and the character before, is filtered; the
+    // rest is only compared, at memcmp's pace.
     mutable QString m_passed;
 };
