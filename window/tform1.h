@@ -1,9 +1,9 @@
 #pragma once
 
 #include "catalogue.h"
+#include "quotefile.h"
 #include "tsavedialog.h"
 
-#include <QByteArray>
 #include <QWidget>
 
 #include <array>
@@ -12,9 +12,7 @@
 
 class QAbstractButton;
 class QLineEdit;
-class QRadioButton;
 class QSessionManager;
-class TQuoteFile;
 
 namespace Ui {
 class TForm1;
@@ -51,6 +49,7 @@ private:
     TQuoteFile quoteFile() const;
     bool holdsUnsavedQuote() const;
     void commitData(QSessionManager &manager);
+    QAbstractButton *buttonOf(const TCatalogueOption &option) const;
     void applyCatalogue();
     void applyFonts();
     void placeOnScreen();
@@ -61,8 +60,9 @@ private:
     void runCommand(void (TForm1::*command)());
 
     std::unique_ptr<Ui::TForm1> ui;
-    std::array<QAbstractButton *, Catalogue::optionCount> m_optionButtons{};
+    // The radio buttons and check boxes in catalogue order.
+    const std::array<QAbstractButton *, Catalogue::optionCount> m_optionButtons;
     TSaveDialog SaveDialog1;
-    // The bytes of the file written last in this run, to tell whether a close loses work.
-    std::optional<QByteArray> m_savedBytes;
+    // The quote written last in this run, to tell whether a close loses work.
+    std::optional<TQuoteFile> m_lastSaved;
 };
