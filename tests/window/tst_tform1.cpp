@@ -82,63 +82,113 @@ void TestTForm1::controls_data()
     QTest::newRow("Label3") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 104, 63, 13);
     QTest::newRow("Edit2") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 48, 241, 21);
     QTest::newRow("Edit3") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 96, 121, 21);
-    QTest::newRow("Button1") << QByteArray("QPushButton") << u"GroupBox1"_s << QRect(360, 24, 89, 25);
-    QTest::newRow("Button2") << QByteArray("QPushButton") << u"GroupBox1"_s << QRect(360, 56, 89, 25);
-    QTest::newRow("Button3") << QByteArray("QPushButton") << u"GroupBox1"_s << QRect(360, 88, 89, 25);
+    QTest::newRow("Button1") << QByteArray("QPushButton") << u"GroupBox1"_s
+                             << QRect(360, 24, 89, 25);
+    QTest::newRow("Button2") << QByteArray("QPushButton") << u"GroupBox1"_s
+                             << QRect(360, 56, 89, 25);
+    QTest::newRow("Button3") << QByteArray("QPushButton") << u"GroupBox1"_s
+                             << QRect(360, 88, 89, 25);
     QTest::newRow("Edit5") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 72, 161, 21);
     QTest::newRow("Button4") << QByteArray("QPushButton") << u"TForm1"_s << QRect(544, 24, 81, 33);
     QTest::newRow("Edit4") << QByteArray("QLineEdit") << u"TForm1"_s << QRect(504, 72, 153, 28);
     QTest::newRow("Label4") << QByteArray("QLabel") << u"TForm1"_s << QRect(608, 112, 60, 13);
     QTest::newRow("Label6") << QByteArray("QLabel") << u"TForm1"_s << QRect(504, 128, 61, 13);
-    QTest::newRow("Memo1") << QByteArray("QPlainTextEdit") << u"TForm1"_s << QRect(416, 144, 193, 153);
-    QTest::newRow("ListBox1") << QByteArray("QListWidget") << u"TForm1"_s << QRect(616, 136, 49, 177);
+    QTest::newRow("Memo1") << QByteArray("QPlainTextEdit") << u"TForm1"_s
+                           << QRect(416, 144, 193, 153);
+    QTest::newRow("ListBox1") << QByteArray("QListWidget") << u"TForm1"_s
+                              << QRect(616, 136, 49, 177);
     QTest::newRow("GroupBox2") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(0, 152, 153, 137);
-    QTest::newRow("GroupBox3") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(160, 152, 129, 137);
-    QTest::newRow("GroupBox4") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(296, 152, 113, 137);
+    QTest::newRow("GroupBox3") << QByteArray("QGroupBox") << u"TForm1"_s
+                               << QRect(160, 152, 129, 137);
+    QTest::newRow("GroupBox4") << QByteArray("QGroupBox") << u"TForm1"_s
+                               << QRect(296, 152, 113, 137);
     QTest::newRow("GroupBox5") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(8, 304, 161, 129);
-    QTest::newRow("GroupBox6") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(176, 304, 161, 129);
-    QTest::newRow("GroupBox7") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(344, 304, 145, 129);
-    QTest::newRow("RadioButton7") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 16, 113, 17);
-    QTest::newRow("RadioButton6") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 32, 113, 17);
-    QTest::newRow("RadioButton5") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 48, 113, 17);
-    QTest::newRow("RadioButton4") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 64, 113, 17);
-    QTest::newRow("RadioButton3") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 80, 113, 17);
-    QTest::newRow("RadioButton2") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 96, 137, 17);
-    QTest::newRow("RadioButton1") << QByteArray("QRadioButton") << u"GroupBox2"_s << QRect(8, 112, 137, 17);
-    QTest::newRow("RadioButton14") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 16, 113, 17);
-    QTest::newRow("RadioButton13") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 32, 113, 17);
-    QTest::newRow("RadioButton12") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 48, 113, 17);
-    QTest::newRow("RadioButton11") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 64, 113, 17);
-    QTest::newRow("RadioButton10") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 80, 113, 17);
-    QTest::newRow("RadioButton9") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 96, 113, 17);
-    QTest::newRow("RadioButton8") << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 112, 113, 17);
-    QTest::newRow("RadioButton18") << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 32, 97, 17);
-    QTest::newRow("RadioButton17") << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 56, 89, 17);
-    QTest::newRow("RadioButton16") << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 80, 89, 17);
-    QTest::newRow("RadioButton15") << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 104, 89, 17);
-    QTest::newRow("RadioButton22") << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 24, 145, 17);
-    QTest::newRow("RadioButton21") << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 48, 145, 17);
-    QTest::newRow("RadioButton20") << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 72, 145, 17);
-    QTest::newRow("RadioButton19") << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 96, 145, 17);
-    QTest::newRow("RadioButton24") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 24, 145, 17);
-    QTest::newRow("RadioButton23") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 40, 145, 17);
-    QTest::newRow("RadioButton25") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 56, 145, 17);
-    QTest::newRow("RadioButton26") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 72, 145, 17);
-    QTest::newRow("RadioButton27") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 88, 145, 17);
-    QTest::newRow("RadioButton28") << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 104, 113, 17);
-    QTest::newRow("RadioButton29") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 24, 129, 17);
-    QTest::newRow("RadioButton30") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 40, 129, 17);
-    QTest::newRow("RadioButton31") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 56, 113, 17);
-    QTest::newRow("RadioButton32") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 72, 113, 17);
-    QTest::newRow("RadioButton33") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 88, 113, 17);
-    QTest::newRow("RadioButton34") << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 104, 113, 17);
-    QTest::newRow("CheckBox1") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 320, 177, 17);
-    QTest::newRow("CheckBox2") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 336, 121, 17);
-    QTest::newRow("CheckBox3") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 352, 145, 17);
-    QTest::newRow("CheckBox4") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 368, 185, 17);
-    QTest::newRow("CheckBox5") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 384, 169, 17);
-    QTest::newRow("CheckBox6") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 400, 145, 17);
-    QTest::newRow("CheckBox7") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 416, 129, 17);
+    QTest::newRow("GroupBox6") << QByteArray("QGroupBox") << u"TForm1"_s
+                               << QRect(176, 304, 161, 129);
+    QTest::newRow("GroupBox7") << QByteArray("QGroupBox") << u"TForm1"_s
+                               << QRect(344, 304, 145, 129);
+    QTest::newRow("RadioButton7") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 16, 113, 17);
+    QTest::newRow("RadioButton6") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 32, 113, 17);
+    QTest::newRow("RadioButton5") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 48, 113, 17);
+    QTest::newRow("RadioButton4") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 64, 113, 17);
+    QTest::newRow("RadioButton3") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 80, 113, 17);
+    QTest::newRow("RadioButton2") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 96, 137, 17);
+    QTest::newRow("RadioButton1") << QByteArray("QRadioButton") << u"GroupBox2"_s
+                                  << QRect(8, 112, 137, 17);
+    QTest::newRow("RadioButton14")
+        << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 16, 113, 17);
+    QTest::newRow("RadioButton13")
+        << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 32, 113, 17);
+    QTest::newRow("RadioButton12")
+        << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 48, 113, 17);
+    QTest::newRow("RadioButton11")
+        << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 64, 113, 17);
+    QTest::newRow("RadioButton10")
+        << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 80, 113, 17);
+    QTest::newRow("RadioButton9") << QByteArray("QRadioButton") << u"GroupBox3"_s
+                                  << QRect(8, 96, 113, 17);
+    QTest::newRow("RadioButton8") << QByteArray("QRadioButton") << u"GroupBox3"_s
+                                  << QRect(8, 112, 113, 17);
+    QTest::newRow("RadioButton18")
+        << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 32, 97, 17);
+    QTest::newRow("RadioButton17")
+        << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 56, 89, 17);
+    QTest::newRow("RadioButton16")
+        << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 80, 89, 17);
+    QTest::newRow("RadioButton15")
+        << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 104, 89, 17);
+    QTest::newRow("RadioButton22")
+        << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 24, 145, 17);
+    QTest::newRow("RadioButton21")
+        << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 48, 145, 17);
+    QTest::newRow("RadioButton20")
+        << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 72, 145, 17);
+    QTest::newRow("RadioButton19")
+        << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 96, 145, 17);
+    QTest::newRow("RadioButton24")
+        << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 24, 145, 17);
+    QTest::newRow("RadioButton23")
+        << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 40, 145, 17);
+    QTest::newRow("RadioButton25")
+        << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 56, 145, 17);
+    QTest::newRow("RadioButton26")
+        << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 72, 145, 17);
+    QTest::newRow("RadioButton27")
+        << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 88, 145, 17);
+    QTest::newRow("RadioButton28")
+        << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 104, 113, 17);
+    QTest::newRow("RadioButton29")
+        << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 24, 129, 17);
+    QTest::newRow("RadioButton30")
+        << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 40, 129, 17);
+    QTest::newRow("RadioButton31")
+        << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 56, 113, 17);
+    QTest::newRow("RadioButton32")
+        << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 72, 113, 17);
+    QTest::newRow("RadioButton33")
+        << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 88, 113, 17);
+    QTest::newRow("RadioButton34")
+        << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 104, 113, 17);
+    QTest::newRow("CheckBox1") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 320, 177, 17);
+    QTest::newRow("CheckBox2") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 336, 121, 17);
+    QTest::newRow("CheckBox3") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 352, 145, 17);
+    QTest::newRow("CheckBox4") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 368, 185, 17);
+    QTest::newRow("CheckBox5") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 384, 169, 17);
+    QTest::newRow("CheckBox6") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 400, 145, 17);
+    QTest::newRow("CheckBox7") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 416, 129, 17);
 }
 
 void TestTForm1::controls()
@@ -204,8 +254,7 @@ void TestTForm1::catalogueControls()
         click(u"Button4"_s);
         const std::optional<QString> line = Catalogue::articleLine(option);
         QCOMPARE(control<TMemo>(u"Memo1"_s)->lines(), line ? QStringList{*line} : QStringList());
-        QCOMPARE(listItems(),
-                 line ? QStringList{option.priceText.toString()} : QStringList());
+        QCOMPARE(listItems(), line ? QStringList{option.priceText.toString()} : QStringList());
     }
 }
 
