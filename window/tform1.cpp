@@ -51,6 +51,7 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
     , ui(builtForm(*this))
     , m_optionButtons(optionButtons(*ui))
+    , m_tabStops(m_optionButtons)
 {
     setFixedSize(size());
     applyCatalogue();
@@ -62,16 +63,6 @@ TForm1::TForm1(QWidget *parent)
         box->setValidator(validator);
         box->installEventFilter(this);
     }
-
-    for (const TCatalogueOption &option : Catalogue::options()) {
-        if (option.group)
-            connect(buttonOf(option), &QAbstractButton::toggled, this,
-                    &TForm1::followCheckedOptions);
-    }
-    // Qt hands the Tab stop of a radio group to whichever radio last took the focus;
-    // take it back once the focus has moved.
-    connect(qApp, &QApplication::focusChanged, this, &TForm1::followCheckedOptions);
-    followCheckedOptions();
 
     const std::pair<QPushButton *, void (TForm1::*)()> commands[] = {
         {ui->Button1, &TForm1::Button1Click},
@@ -96,11 +87,7 @@ TForm1::TForm1(QWidget *parent)
     placeOnScreen();
 }
 
-TForm1::~TForm1()
-{
-    // The children, destroyed after this, move the focus as they go.
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-}
+TForm1::~TForm1() = default;
 
 QAbstractButton *TForm1::buttonOf(const TCatalogueOption &option) const
 {
@@ -160,14 +147,6 @@ void TForm1::placeOnScreen()
     // The client area's place: before the window shows, the window system knows no frame
     // to place by.
     setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
-}
-
-void TForm1::followCheckedOptions()
-{
-    for (const TCatalogueOption &option : Catalogue::options()) {
-        if (QAbstractButton *button = buttonOf(option); option.group)
-            button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-    }
 }
 
 void TForm1::clearFrame(const TOptionGroup &group)

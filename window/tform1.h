@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "quotefile.h"
+#include "toptiontabstops.h"
 #include "tsavedialog.h"
 
 #include <QWidget>
@@ -53,8 +54,6 @@ private:
     void applyCatalogue();
     void applyFonts();
     void placeOnScreen();
-    // A frame is a Tab stop only at its checked radio button, and skipped with none.
-    void followCheckedOptions();
     void clearFrame(const TOptionGroup &group);
     // Runs a command; an error ends it and goes to the application's error handler.
     void runCommand(void (TForm1::*command)());
@@ -62,6 +61,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     // The radio buttons and check boxes in catalogue order.
     const std::array<QAbstractButton *, Catalogue::optionCount> m_optionButtons;
+    TOptionTabStops m_tabStops;
     TSaveDialog SaveDialog1;
     // The quote written last in this run, to tell whether a close loses work.
     std::optional<TQuoteFile> m_lastSaved;
