@@ -816,10 +816,9 @@ void TestTForm1::onePriceSelectedAtATime()
 
 void TestTForm1::errorBox()
 {
-    SeenBox seen;
-    const auto watch = answerNextBox(seen, QMessageBox::Ok);
     TApplication::showError(std::runtime_error("Stream write error"), &form());
-    QVERIFY(seen.shown);
+    QCOMPARE(boxesShown().size(), 1);
+    const SeenBox &seen = boxesShown().constFirst();
     QCOMPARE(seen.title, u"Programa de Venta de Computadoras - TALVE"_s);
     QCOMPARE(seen.text, u"Stream write error."_s);
     QCOMPARE(seen.icon, QMessageBox::Critical);
