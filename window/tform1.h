@@ -61,6 +61,8 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     // The radio buttons and check boxes in catalogue order.
     const std::array<QAbstractButton *, Catalogue::optionCount> m_optionButtons;
+    // Goes before the children, which move the focus as they are destroyed: Qt drops its
+    // event filter and connections with it, so nothing of it is called by then.
     TOptionTabStops m_tabStops;
     TSaveDialog SaveDialog1;
     // The quote written last in this run, to tell whether a close loses work.
