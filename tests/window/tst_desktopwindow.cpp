@@ -101,9 +101,11 @@ void TestDesktopWindow::refusesAResize()
 void TestDesktopWindow::messageBoxesShowTheirWholeCaption()
 {
     // The boxes as the program runs them, each answered once the desktop shows it.
+    QStringList titles;
     QList<QSize> sizes;
-    TApplication::answerBoxesWith([&sizes](QMessageBox &box) {
-        QTimer::singleShot(0, &box, [&box, &sizes] {
+    TApplication::answerBoxesWith([&titles, &sizes](QMessageBox &box) {
+        QTimer::singleShot(0, &box, [&box, &titles, &sizes] {
+            titles.append(box.windowTitle());
             sizes.append(QTest::qWaitForWindowExposed(&box) ? box.size() : QSize());
             box.button(box.button(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok)
                 ->click();
@@ -114,12 +116,12 @@ void TestDesktopWindow::messageBoxesShowTheirWholeCaption()
     // Wide enough for the caption in a usual title bar's face, 10-point bold sans.
     control<QLineEdit>(u"Edit1"_s)->setText(u"Ana"_s);
     form().close();
-    QCOMPARE(sizes.size(), 1);
+    QCOMPARE(titles, QStringList{u"Salir del Programa"_s});
     QVERIFY(form().isVisible()); // the question was answered with Cancel
     QVERIFY2(sizes[0].width() >= 236, qPrintable(QString::number(sizes[0].width())));
 
     TApplication::showError(std::runtime_error("Cannot create file /sin/carpeta.txt"), &form());
-    QCOMPARE(sizes.size(), 2);
+    QCOMPARE(titles, (QStringList{u"Salir del Programa"_s, TApplication::title()}));
     QVERIFY2(sizes[1].width() >= 438, qPrintable(QString::number(sizes[1].width())));
 }
 
