@@ -6,7 +6,7 @@ namespace {
 
 using enum TArticleLineForm;
 
-constexpr std::array<TOptionGroup, 6> groupTable{{
+constexpr std::array<TOptionGroup, Catalogue::groupCount> groupTable{{
     {u"GroupBox2", u"PROCESADOR", PrefixAndCaption, u"Procesador ", 0, 6},
     {u"GroupBox3", u"DISCO RÍGIDO", PrefixAndCaption, u"Disco Rígido de ", 7, 13},
     {u"GroupBox4", u"MEMORIA RAM", CaptionAndSuffix, u" de Memoria RAM", 14, 17},
@@ -92,22 +92,7 @@ namespace Catalogue {
 
 std::span<const TCatalogueOption, optionCount> options() { return optionTable; }
 
-std::span<const TOptionGroup> groups() { return groupTable; }
-
-std::optional<int> indexOf(QStringView controlName)
-{
-    for (int i = 0; i < optionCount; ++i) {
-        if (optionTable[i].controlName == controlName)
-            return i;
-    }
-    return std::nullopt;
-}
-
-const TOptionGroup *groupOf(QStringView controlName)
-{
-    const std::optional<int> index = indexOf(controlName);
-    return index ? optionTable[*index].group : nullptr;
-}
+std::span<const TOptionGroup, groupCount> groups() { return groupTable; }
 
 std::span<const TCatalogueOption> optionsOf(const TOptionGroup &group)
 {

@@ -37,15 +37,10 @@ struct TCatalogueOption {
 namespace Catalogue {
 
 inline constexpr int optionCount = 41;
+inline constexpr int groupCount = 6;
 
 std::span<const TCatalogueOption, optionCount> options();
-std::span<const TOptionGroup> groups();
-
-// The index of the entry whose control has this name, if any.
-std::optional<int> indexOf(QStringView controlName);
-
-// The group a control belongs to; nullptr for an extra or an unknown name.
-const TOptionGroup *groupOf(QStringView controlName);
+std::span<const TOptionGroup, groupCount> groups();
 
 std::span<const TCatalogueOption> optionsOf(const TOptionGroup &group);
 

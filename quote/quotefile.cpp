@@ -48,12 +48,11 @@ QByteArray TQuoteFile::bytes() const
     return bytes;
 }
 
-QByteArray TQuoteFile::write(const QString &path) const
+void TQuoteFile::write(const QString &path) const
 {
-    const QByteArray content = bytes();
-    switch (FileSave::save(path, content)) {
+    switch (FileSave::save(path, bytes())) {
     case FileSave::Outcome::Saved:
-        return content;
+        return;
     case FileSave::Outcome::CannotCreate:
         throw TQuoteFileError(u"Cannot create file %1"_s.arg(QDir::toNativeSeparators(path)));
     case FileSave::Outcome::WriteFailed:

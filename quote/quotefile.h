@@ -33,11 +33,13 @@ public:
     // code page lacks.
     QByteArray bytes() const;
 
-    // Creates or replaces the file at path (see FileSave) and returns the bytes
-    // written. Throws TQuoteFileError with "Cannot create file <path>" or
-    // "Stream write error"; the earlier file of that name is then as it was (on a
-    // copy-on-write file system, a full disk may still cut a file written in place).
-    QByteArray write(const QString &path) const;
+    // Creates or replaces the file at path (see FileSave). Throws TQuoteFileError with
+    // "Cannot create file <path>" or "Stream write error"; the earlier file of that name
+    // is then as it was (on a copy-on-write file system, a full disk may still cut a
+    // file written in place).
+    void write(const QString &path) const;
+
+    bool operator==(const TQuoteFile &) const = default;
 
 private:
     QStringList m_lines;

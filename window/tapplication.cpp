@@ -162,5 +162,9 @@ int TApplication::showModal(QMessageBox &box)
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
-    return box.exec();
+    return s_boxAnswer ? s_boxAnswer(box) : box.exec();
 }
+
+TApplication::BoxAnswer TApplication::s_boxAnswer;
+
+void TApplication::answerBoxesWith(BoxAnswer answer) { s_boxAnswer = std::move(answer); }

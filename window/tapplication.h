@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include <exception>
+#include <functional>
 
 // The application object: its title, its look (style and faces), Qt's own texts in
 // Spanish, and the one handler that reports a failed command.
@@ -33,6 +34,13 @@ public:
     // title bar to show its whole caption; returns the button pressed.
     static int showModal(QMessageBox &box);
 
+    // For tests, which cannot press a modal box's buttons in-process: while one is set,
+    // showModal() hands each box, set up as it would show, to answer instead of running
+    // it, and returns answer's button.
+    using BoxAnswer = std::function<int(QMessageBox &box)>;
+    static void answerBoxesWith(BoxAnswer answer);
+
 private:
     QTranslator m_qtTranslator;
+    static BoxAnswer s_boxAnswer;
 };

@@ -19,11 +19,40 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+std::unique_ptr<Ui::TForm1> builtForm(QWidget &form)
+{
+    auto ui = std::make_unique<Ui::TForm1>();
+    ui->setupUi(&form);
+    return ui;
+}
+
+// The form's option controls in catalogue order: a count that differs from the
+// catalogue's does not compile.
+std::array<QAbstractButton *, Catalogue::optionCount> optionButtons(const Ui::TForm1 &ui)
+{
+    return std::to_array<QAbstractButton *>({
+        ui.RadioButton1,  ui.RadioButton2,  ui.RadioButton3,  ui.RadioButton4,  ui.RadioButton5,
+        ui.RadioButton6,  ui.RadioButton7,  ui.RadioButton8,  ui.RadioButton9,  ui.RadioButton10,
+        ui.RadioButton11, ui.RadioButton12, ui.RadioButton13, ui.RadioButton14, ui.RadioButton15,
+        ui.RadioButton16, ui.RadioButton17, ui.RadioButton18, ui.RadioButton19, ui.RadioButton20,
+        ui.RadioButton21, ui.RadioButton22, ui.RadioButton23, ui.RadioButton24, ui.RadioButton25,
+        ui.RadioButton26, ui.RadioButton27, ui.RadioButton28, ui.RadioButton29, ui.RadioButton30,
+        ui.RadioButton31, ui.RadioButton32, ui.RadioButton33, ui.RadioButton34, ui.CheckBox1,
+        ui.CheckBox2,     ui.CheckBox3,     ui.CheckBox4,     ui.CheckBox5,     ui.CheckBox6,
+        ui.CheckBox7,
+    });
+}
+
+} // namespace
+
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
-    , ui(std::make_unique<Ui::TForm1>())
+    , ui(builtForm(*this))
+    , m_optionButtons(optionButtons(*ui))
+    , m_tabStops(m_optionButtons)
 {
-    ui->setupUi(this);
     setFixedSize(size());
     applyCatalogue();
     applyFonts();
@@ -33,15 +62,6 @@ TForm1::TForm1(QWidget *parent)
         box->setValidator(new TStorableTextValidator(box));
         box->installEventFilter(this);
     }
-
-    for (QAbstractButton *button : m_optionButtons) {
-        if (qobject_cast<QRadioButton *>(button))
-            connect(button, &QAbstractButton::toggled, this, &TForm1::followCheckedOptions);
-    }
-    // Qt hands the Tab stop of a radio group to whichever radio last took the focus;
-    // take it back once the focus has moved.
-    connect(qApp, &QApplication::focusChanged, this, &TForm1::followCheckedOptions);
-    followCheckedOptions();
 
     const std::pair<QPushButton *, void (TForm1::*)()> commands[] = {
         {ui->Button1, &TForm1::Button1Click},
@@ -66,21 +86,21 @@ TForm1::TForm1(QWidget *parent)
     placeOnScreen();
 }
 
-TForm1::~TForm1()
+TForm1::~TForm1() = default;
+
+QAbstractButton *TForm1::buttonOf(const TCatalogueOption &option) const
 {
-    // The children, destroyed after this, move the focus as they go.
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    return m_optionButtons[static_cast<std::size_t>(&option - Catalogue::options().data())];
 }
 
 void TForm1::applyCatalogue()
 {
-    for (const TOptionGroup &group : Catalogue::groups())
-        findChild<QGroupBox *>(group.frameName.toString())->setTitle(group.frameCaption.toString());
-    const auto options = Catalogue::options();
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        m_optionButtons[i] = findChild<QAbstractButton *>(options[i].controlName.toString());
-        m_optionButtons[i]->setText(options[i].caption.toString());
-    }
+    const std::array<QGroupBox *, Catalogue::groupCount> frames = std::to_array<QGroupBox *>(
+        {ui->GroupBox2, ui->GroupBox3, ui->GroupBox4, ui->GroupBox5, ui->GroupBox6, ui->GroupBox7});
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i]->setTitle(Catalogue::groups()[i].frameCaption.toString());
+    for (const TCatalogueOption &option : Catalogue::options())
+        buttonOf(option)->setText(option.caption.toString());
 }
 
 void TForm1::applyFonts()
@@ -128,19 +148,11 @@ void TForm1::placeOnScreen()
     setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
 }
 
-void TForm1::followCheckedOptions()
-{
-    for (QAbstractButton *button : m_optionButtons) {
-        if (qobject_cast<QRadioButton *>(button))
-            button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-    }
-}
-
 void TForm1::clearFrame(const TOptionGroup &group)
 {
     // An auto-exclusive radio button refuses to be unchecked while it is exclusive.
-    for (int i = group.firstOption; i <= group.lastOption; ++i) {
-        QAbstractButton *button = m_optionButtons[static_cast<std::size_t>(i)];
+    for (const TCatalogueOption &option : Catalogue::optionsOf(group)) {
+        QAbstractButton *button = buttonOf(option);
         button->setAutoExclusive(false);
         button->setChecked(false);
         button->setAutoExclusive(true);
@@ -187,7 +199,8 @@ void TForm1::Button1Click()
     const std::optional<QString> path = SaveDialog1.execute(this);
     if (!path)
         return;
-    m_savedBytes = file.write(*path);
+    file.write(*path);
+    m_lastSaved = file;
 }
 
 void TForm1::Button2Click()
@@ -198,9 +211,9 @@ void TForm1::Button2Click()
     ui->ListBox1->clear();
     for (const TOptionGroup &group : Catalogue::groups())
         clearFrame(group);
-    for (QAbstractButton *button : m_optionButtons) {
-        if (!qobject_cast<QRadioButton *>(button))
-            button->setChecked(false);
+    for (const TCatalogueOption &option : Catalogue::options()) {
+        if (!option.group)
+            buttonOf(option)->setChecked(false);
     }
 }
 
@@ -212,13 +225,9 @@ bool TForm1::holdsUnsavedQuote() const
     const bool empty = std::all_of(boxes.begin(), boxes.end(),
                                    [](const QLineEdit *box) { return box->text().isEmpty(); }) &&
                        ui->Memo1->lines().join(QString()).isEmpty();
-    if (empty || !m_savedBytes)
+    if (empty || !m_lastSaved)
         return !empty;
-    try {
-        return quoteFile().bytes() != *m_savedBytes;
-    } catch (const std::exception &) {
-        return true; // cannot be saved as it stands, so it differs from the saved file
-    }
+    return quoteFile() != *m_lastSaved;
 }
 
 bool TForm1::FormCloseQuery()

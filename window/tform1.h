@@ -1,9 +1,10 @@
 #pragma once
 
 #include "catalogue.h"
+#include "quotefile.h"
+#include "toptiontabstops.h"
 #include "tsavedialog.h"
 
-#include <QByteArray>
 #include <QWidget>
 
 #include <array>
@@ -12,9 +13,7 @@
 
 class QAbstractButton;
 class QLineEdit;
-class QRadioButton;
 class QSessionManager;
-class TQuoteFile;
 
 namespace Ui {
 class TForm1;
@@ -51,18 +50,21 @@ private:
     TQuoteFile quoteFile() const;
     bool holdsUnsavedQuote() const;
     void commitData(QSessionManager &manager);
+    QAbstractButton *buttonOf(const TCatalogueOption &option) const;
     void applyCatalogue();
     void applyFonts();
     void placeOnScreen();
-    // A frame is a Tab stop only at its checked radio button, and skipped with none.
-    void followCheckedOptions();
     void clearFrame(const TOptionGroup &group);
     // Runs a command; an error ends it and goes to the application's error handler.
     void runCommand(void (TForm1::*command)());
 
     std::unique_ptr<Ui::TForm1> ui;
-    std::array<QAbstractButton *, Catalogue::optionCount> m_optionButtons{};
+    // The radio buttons and check boxes in catalogue order.
+    const std::array<QAbstractButton *, Catalogue::optionCount> m_optionButtons;
+    // Goes before the children, which move the focus as they are destroyed: Qt drops its
+    // event filter and connections with it, so nothing of it is called by then.
+    TOptionTabStops m_tabStops;
     TSaveDialog SaveDialog1;
-    // The bytes of the file written last in this run, to tell whether a close loses work.
-    std::optional<QByteArray> m_savedBytes;
+    // The quote written last in this run, to tell whether a close loses work.
+    std::optional<TQuoteFile> m_lastSaved;
 };

@@ -18,21 +18,12 @@ stop_started() {
 trap stop_started EXIT
 trap 'exit 1' INT TERM
 
-# Sets DISPLAY to a fresh Xvfb. The server picks a free display itself and writes
-# its number once it takes clients, so tests started together never share one.
-# -noreset keeps it from resetting each time its last client leaves.
+. "$(dirname "$0")/../../script/xvfb.sh"
+
+# Sets DISPLAY to a fresh Xvfb of the test's own.
 start_xserver() {
-    display_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$display_file" 2>/dev/null &
-    started_pids="$started_pids $!"
-    tries=0
-    until [ -s "$display_file" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 100 ] || { rm -f "$display_file"; echo "Xvfb did not start" >&2; exit 1; }
-        sleep 0.05
-    done
-    export DISPLAY=":$(cat "$display_file")"
-    rm -f "$display_file"
+    start_xvfb || exit 1
+    started_pids="$started_pids $xvfb_pid"
 }
 
 # Waits up to five seconds for a command to succeed.

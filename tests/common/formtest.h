@@ -13,10 +13,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
-#include <QWindow>
 
-#include <memory>
 #include <optional>
 
 // Everything the window shows that a command may change, to compare before and after.
@@ -34,13 +31,20 @@ class FormTest : public QObject {
 private slots:
     void init()
     {
+        TApplication::answerBoxesWith([this](QMessageBox &box) { return answer(box); });
         m_form.emplace();
         m_form->show();
         m_form->activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&*m_form));
         QTRY_VERIFY(m_form->isActiveWindow());
     }
-    void cleanup() { m_form.reset(); }
+    void cleanup()
+    {
+        m_form.reset();
+        TApplication::answerBoxesWith({});
+        m_boxesShown.clear();
+        m_presses.clear();
+    }
 
 protected:
     TForm1 &form() { return *m_form; }
@@ -105,41 +109,34 @@ protected:
         return seen;
     }
 
+    // What a message box showed when it came up.
+    struct SeenBox {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        Qt::WindowModality modality = Qt::NonModal;
+    };
+
+    // The message boxes brought up in this test, in order. None shows on the screen:
+    // each is answered at once, with the button given for it by pressInNextBox(), or
+    // else with its Cancel, or else its Ok.
+    const QList<SeenBox> &boxesShown() const { return m_boxesShown; }
+    void pressInNextBox(QMessageBox::StandardButton button) { m_presses.append(button); }
+
 private:
+    int answer(const QMessageBox &box)
+    {
+        m_boxesShown.append({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
+                             box.windowModality()});
+        if (!m_presses.isEmpty())
+            return m_presses.takeFirst();
+        return box.button(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
+    }
+
     std::optional<TForm1> m_form;
+    QList<SeenBox> m_boxesShown;
+    QList<QMessageBox::StandardButton> m_presses;
 };
-
-// What a message box showed when it came up.
-struct SeenBox {
-    bool shown = false;
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    Qt::WindowModality modality = Qt::NonModal;
-    QSize size;
-};
-
-// Watches the event loop for the next modal message box, notes what it shows and
-// presses the button given; it stops watching when the returned timer goes.
-[[nodiscard]] inline std::unique_ptr<QTimer> answerNextBox(SeenBox &seen,
-                                                           QMessageBox::StandardButton press)
-{
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(5);
-    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [&seen, press, t = timer.get()] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        // Once it shows on the screen, it has its size.
-        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
-            return;
-        seen = {true,        box->windowTitle(),     box->text(),
-                box->icon(), box->standardButtons(), box->windowModality(),
-                box->size()};
-        t->stop();
-        box->button(press)->click();
-    });
-    timer->start();
-    return timer;
-}
 
 // The suites run with the program's own application object, for its style and faces.
 #define TALVE_FORM_TEST_MAIN(TestClass)                                                            \

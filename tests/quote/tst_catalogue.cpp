@@ -1,4 +1,5 @@
 #include "catalogue.h"
+#include "cataloguelookup.h"
 
 #include <QTest>
 
@@ -42,7 +43,6 @@ private slots:
     void groups();
     void articleLineJoinsCaptionExactly_data();
     void articleLineJoinsCaptionExactly();
-    void lookupByControlName();
 };
 
 void TestCatalogue::entry_data()
@@ -203,8 +203,13 @@ void TestCatalogue::groups()
         expected.append(u"RadioButton%1"_s.arg(n));
     QCOMPARE(controls, expected);
 
-    for (const QString &control : expected)
-        QCOMPARE(Catalogue::groupOf(control), &*group);
+    // Every entry of the group, and none other, names the group as its own.
+    QStringList members;
+    for (const TCatalogueOption &option : Catalogue::options()) {
+        if (option.group == &*group)
+            members.append(option.controlName.toString());
+    }
+    QCOMPARE(members, expected);
 }
 
 void TestCatalogue::articleLineJoinsCaptionExactly_data()
@@ -224,18 +229,7 @@ void TestCatalogue::articleLineJoinsCaptionExactly()
     QFETCH(QString, control);
     QFETCH(QString, line);
 
-    const std::optional<int> index = Catalogue::indexOf(control);
-    QVERIFY(index);
-    QCOMPARE(Catalogue::articleLine(Catalogue::options()[*index]), line);
-}
-
-void TestCatalogue::lookupByControlName()
-{
-    QCOMPARE(Catalogue::indexOf(u"RadioButton1"), 0);
-    QCOMPARE(Catalogue::indexOf(u"CheckBox7"), 40);
-    QCOMPARE(Catalogue::indexOf(u"RadioButton35"), std::nullopt);
-    QCOMPARE(Catalogue::groupOf(u"CheckBox1"), nullptr);
-    QCOMPARE(Catalogue::groupOf(u"GroupBox2"), nullptr);
+    QCOMPARE(Catalogue::articleLine(Catalogue::options()[catalogueIndex(control)]), line);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)

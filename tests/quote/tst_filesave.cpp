@@ -485,9 +485,9 @@ void TestFileSave::saveTwiceInProcess()
                            u"U$S  120.00"_s);
     const TQuoteFile second({}, {}, {});
 
-    QCOMPARE(first.write(path), first.bytes());
+    first.write(path);
     QCOMPARE(savedBytes(path), first.bytes());
-    QCOMPARE(second.write(path), second.bytes());
+    second.write(path);
     QCOMPARE(savedBytes(path), second.bytes());
     QCOMPARE(entries(dir.path()), QStringList{u"cliente.txt"_s});
 }

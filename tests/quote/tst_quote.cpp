@@ -1,3 +1,4 @@
+#include "cataloguelookup.h"
 #include "quote.h"
 #include "quotecases.h"
 
@@ -15,7 +16,7 @@ TQuoteSelection select(const QStringList &controls)
 {
     TQuoteSelection selection;
     for (const QString &control : controls)
-        selection.chosen.set(static_cast<std::size_t>(Catalogue::indexOf(control).value()));
+        selection.chosen.set(catalogueIndex(control));
     return selection;
 }
 
@@ -38,16 +39,18 @@ void TestQuote::compute_data()
     QTest::addColumn<QStringList>("chosen");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("prices");
+    QTest::addColumn<double>("total");
     QTest::addColumn<QString>("totalText");
 
-    QTest::newRow("nothing") << QStringList() << QStringList() << QStringList() << u"U$S    0.00"_s;
+    QTest::newRow("nothing") << QStringList() << QStringList() << QStringList() << 0.0
+                             << u"U$S    0.00"_s;
     QTest::newRow("only the two nothing options")
         << QStringList{u"RadioButton28"_s, u"RadioButton34"_s} << QStringList() << QStringList()
-        << u"U$S    0.00"_s;
+        << 0.0 << u"U$S    0.00"_s;
     QTest::newRow("worked case") << WorkedCase::choices << WorkedCase::articleLines
-                                 << WorkedCase::priceTexts << WorkedCase::totalText;
+                                 << WorkedCase::priceTexts << 1410.0 << WorkedCase::totalText;
     QTest::newRow("every extra") << EveryExtra::choices << EveryExtra::articleLines
-                                 << EveryExtra::priceTexts << EveryExtra::totalText;
+                                 << EveryExtra::priceTexts << 1640.0 << EveryExtra::totalText;
     QTest::newRow("dearest quote")
         << QStringList{u"RadioButton7"_s,  u"RadioButton14"_s, u"RadioButton18"_s,
                        u"RadioButton22"_s, u"RadioButton24"_s, u"RadioButton29"_s} +
@@ -62,7 +65,7 @@ void TestQuote::compute_data()
         << QStringList{u"740.00"_s,  u"300.00"_s, u"290.00"_s, u"540.00"_s, u"910.00"_s,
                        u"1960.00"_s, u"210.00"_s, u"590.00"_s, u"190.00"_s, u"110.00"_s,
                        u"220.00"_s,  u"200.00"_s, u"120.00"_s}
-        << u"U$S 6380.00"_s;
+        << 6380.0 << u"U$S 6380.00"_s;
 }
 
 void TestQuote::compute()
@@ -70,16 +73,14 @@ void TestQuote::compute()
     QFETCH(QStringList, chosen);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, prices);
+    QFETCH(double, total);
     QFETCH(QString, totalText);
 
     const TQuote quote = Quote::compute(select(chosen));
     QCOMPARE(quote.articleLines, lines);
     QCOMPARE(quote.priceTexts, prices);
+    QCOMPARE(quote.total, total);
     QCOMPARE(quote.totalText, totalText);
-    double sum = 0;
-    for (const QString &price : prices)
-        sum += price.toDouble();
-    QCOMPARE(quote.total, sum);
 }
 
 void TestQuote::articleLinesFollowCatalogueOrder()

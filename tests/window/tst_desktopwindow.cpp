@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -99,21 +100,29 @@ void TestDesktopWindow::refusesAResize()
 
 void TestDesktopWindow::messageBoxesShowTheirWholeCaption()
 {
+    // The boxes as the program runs them, each answered once the desktop shows it.
+    QStringList titles;
+    QList<QSize> sizes;
+    TApplication::answerBoxesWith([&titles, &sizes](QMessageBox &box) {
+        QTimer::singleShot(0, &box, [&box, &titles, &sizes] {
+            titles.append(box.windowTitle());
+            sizes.append(QTest::qWaitForWindowExposed(&box) ? box.size() : QSize());
+            box.button(box.button(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok)
+                ->click();
+        });
+        return box.exec();
+    });
+
     // Wide enough for the caption in a usual title bar's face, 10-point bold sans.
-    SeenBox question;
-    const auto answer = answerNextBox(question, QMessageBox::Cancel);
     control<QLineEdit>(u"Edit1"_s)->setText(u"Ana"_s);
     form().close();
-    QVERIFY(question.shown);
-    QCOMPARE(question.title, u"Salir del Programa"_s);
-    QVERIFY2(question.size.width() >= 236, qPrintable(QString::number(question.size.width())));
+    QCOMPARE(titles, QStringList{u"Salir del Programa"_s});
+    QVERIFY(form().isVisible()); // the question was answered with Cancel
+    QVERIFY2(sizes[0].width() >= 236, qPrintable(QString::number(sizes[0].width())));
 
-    SeenBox error;
-    const auto acknowledge = answerNextBox(error, QMessageBox::Ok);
     TApplication::showError(std::runtime_error("Cannot create file /sin/carpeta.txt"), &form());
-    QVERIFY(error.shown);
-    QCOMPARE(error.title, TApplication::title());
-    QVERIFY2(error.size.width() >= 438, qPrintable(QString::number(error.size.width())));
+    QCOMPARE(titles, (QStringList{u"Salir del Programa"_s, TApplication::title()}));
+    QVERIFY2(sizes[1].width() >= 438, qPrintable(QString::number(sizes[1].width())));
 }
 
 void TestDesktopWindow::altKeys_data()

@@ -118,10 +118,8 @@ void TestResetExit::closeAsksNothing()
         save(u"ana.txt"_s);
     if (cancelarFirst)
         click(u"Button2"_s);
-    SeenBox seen;
-    const auto watch = answerNextBox(seen, QMessageBox::Cancel);
     closeBy(way);
-    QVERIFY(!seen.shown);
+    QCOMPARE(boxesShown().size(), 0);
     QVERIFY(!form().isVisible());
 }
 
@@ -147,10 +145,10 @@ void TestResetExit::closeWithUnsavedQuote()
     choose(clicks);
     const FormContents before = contents();
 
-    SeenBox seen;
-    auto watch = answerNextBox(seen, QMessageBox::Cancel);
+    pressInNextBox(QMessageBox::Cancel);
     closeBy(way);
-    QVERIFY(seen.shown);
+    QCOMPARE(boxesShown().size(), 1);
+    const SeenBox seen = boxesShown().constFirst();
     QCOMPARE(seen.title, u"Salir del Programa"_s);
     QCOMPARE(seen.text, u"Estas Seguro de Salir ?"_s);
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
@@ -159,10 +157,9 @@ void TestResetExit::closeWithUnsavedQuote()
     QVERIFY(form().isVisible());
     QCOMPARE(contents(), before);
 
-    seen = {};
-    watch = answerNextBox(seen, QMessageBox::Ok);
+    pressInNextBox(QMessageBox::Ok);
     closeBy(way);
-    QVERIFY(seen.shown);
+    QCOMPARE(boxesShown().size(), 2);
     QVERIFY(!form().isVisible());
 }
 
@@ -172,17 +169,16 @@ void TestResetExit::closeAfterSaveAsksNothingUntilAChange()
     choose({u"RadioButton1"_s, u"Button4"_s});
     save(u"ana.txt"_s);
 
-    SeenBox seen;
-    auto watch = answerNextBox(seen, QMessageBox::Cancel);
     click(u"RadioButton2"_s); // not on screen in the quote until TOTAL: nothing to lose
     click(u"Button3"_s);
-    QVERIFY(!seen.shown);
+    QCOMPARE(boxesShown().size(), 0);
     QVERIFY(!form().isVisible());
 
     form().show();
     type(u"Edit3"_s, u"099"_s);
+    pressInNextBox(QMessageBox::Cancel);
     click(u"Button3"_s);
-    QVERIFY(seen.shown);
+    QCOMPARE(boxesShown().size(), 1);
     QVERIFY(form().isVisible());
 }
 

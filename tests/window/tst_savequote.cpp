@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
@@ -250,8 +252,6 @@ void TestSaveQuote::failure()
     click(u"Button4"_s);
     const FormContents before = contents();
 
-    SeenBox seen;
-    const auto watch = answerNextBox(seen, QMessageBox::Ok);
     TSaveDialog::queueAnswer(choosePath(path));
     {
         std::optional<FileSizeLimit> limit;
@@ -259,7 +259,8 @@ void TestSaveQuote::failure()
             limit.emplace(fileSizeLimit);
         click(u"Button1"_s);
     }
-    QVERIFY(seen.shown);
+    QCOMPARE(boxesShown().size(), 1);
+    const SeenBox &seen = boxesShown().constFirst();
     QCOMPARE(seen.title, u"Programa de Venta de Computadoras - TALVE"_s);
     QCOMPARE(seen.text, message.arg(path));
     QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -267,6 +268,11 @@ void TestSaveQuote::failure()
     QCOMPARE(contents(), before);
     if (!name.contains(u'/'))
         QCOMPARE(savedBytes(path), earlier);
+    // Nothing was saved, so closing asks first.
+    form().close();
+    QCOMPARE(boxesShown().size(), 2);
+    QCOMPARE(boxesShown().constLast().title, u"Salir del Programa"_s);
+    QVERIFY(form().isVisible());
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              name.contains(u'/') ? QStringList() : QStringList{name});

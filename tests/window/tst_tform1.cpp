@@ -37,6 +37,10 @@ private:
 private slots:
     void controls_data();
     void controls();
+    void fixedCaptions_data();
+    void fixedCaptions();
+    void catalogueControls();
+    void noCaptionHasAnAccelerator();
     void frame();
     void fonts();
     void initialState();
@@ -59,8 +63,9 @@ private slots:
     void total();
     void totalTwiceGivesTheSame();
 
+    void onePriceSelectedAtATime();
+
     void errorBox();
-    void screenshot();
 };
 
 void TestTForm1::controls_data()
@@ -68,138 +73,122 @@ void TestTForm1::controls_data()
     QTest::addColumn<QByteArray>("kind");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("caption");
 
-    QTest::newRow("Edit1") << QByteArray("QLineEdit") << u"TForm1"_s << QRect(104, 40, 241, 21)
-                           << QString();
-    QTest::newRow("GroupBox1") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(24, 16, 473, 121)
-                               << u"Datos del Cliente"_s;
-    QTest::newRow("Label1") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 32, 53, 13)
-                            << u"NOMBRE :"_s;
-    QTest::newRow("Label2") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 56, 65, 13)
-                            << u"DIRECCION :"_s;
-    QTest::newRow("Label5") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 80, 49, 13)
-                            << u"CEDULA :"_s;
-    QTest::newRow("Label3") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 104, 63, 13)
-                            << u"TELEFONO :"_s;
-    QTest::newRow("Edit2") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 48, 241, 21)
-                           << QString();
-    QTest::newRow("Edit3") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 96, 121, 21)
-                           << QString();
+    QTest::newRow("Edit1") << QByteArray("QLineEdit") << u"TForm1"_s << QRect(104, 40, 241, 21);
+    QTest::newRow("GroupBox1") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(24, 16, 473, 121);
+    QTest::newRow("Label1") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 32, 53, 13);
+    QTest::newRow("Label2") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 56, 65, 13);
+    QTest::newRow("Label5") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 80, 49, 13);
+    QTest::newRow("Label3") << QByteArray("QLabel") << u"GroupBox1"_s << QRect(8, 104, 63, 13);
+    QTest::newRow("Edit2") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 48, 241, 21);
+    QTest::newRow("Edit3") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 96, 121, 21);
     QTest::newRow("Button1") << QByteArray("QPushButton") << u"GroupBox1"_s
-                             << QRect(360, 24, 89, 25) << u"Grabar"_s;
+                             << QRect(360, 24, 89, 25);
     QTest::newRow("Button2") << QByteArray("QPushButton") << u"GroupBox1"_s
-                             << QRect(360, 56, 89, 25) << u"Cancelar"_s;
+                             << QRect(360, 56, 89, 25);
     QTest::newRow("Button3") << QByteArray("QPushButton") << u"GroupBox1"_s
-                             << QRect(360, 88, 89, 25) << u"Salir"_s;
-    QTest::newRow("Edit5") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 72, 161, 21)
-                           << QString();
-    QTest::newRow("Button4") << QByteArray("QPushButton") << u"TForm1"_s << QRect(544, 24, 81, 33)
-                             << u"T O T A L"_s;
-    QTest::newRow("Edit4") << QByteArray("QLineEdit") << u"TForm1"_s << QRect(504, 72, 153, 28)
-                           << QString();
-    QTest::newRow("Label4") << QByteArray("QLabel") << u"TForm1"_s << QRect(608, 112, 60, 13)
-                            << u"Precio (U$S)"_s;
-    QTest::newRow("Label6") << QByteArray("QLabel") << u"TForm1"_s << QRect(504, 128, 61, 13)
-                            << u"ARTICULOS"_s;
+                             << QRect(360, 88, 89, 25);
+    QTest::newRow("Edit5") << QByteArray("QLineEdit") << u"GroupBox1"_s << QRect(80, 72, 161, 21);
+    QTest::newRow("Button4") << QByteArray("QPushButton") << u"TForm1"_s << QRect(544, 24, 81, 33);
+    QTest::newRow("Edit4") << QByteArray("QLineEdit") << u"TForm1"_s << QRect(504, 72, 153, 28);
+    QTest::newRow("Label4") << QByteArray("QLabel") << u"TForm1"_s << QRect(608, 112, 60, 13);
+    QTest::newRow("Label6") << QByteArray("QLabel") << u"TForm1"_s << QRect(504, 128, 61, 13);
     QTest::newRow("Memo1") << QByteArray("QPlainTextEdit") << u"TForm1"_s
-                           << QRect(416, 144, 193, 153) << QString();
+                           << QRect(416, 144, 193, 153);
     QTest::newRow("ListBox1") << QByteArray("QListWidget") << u"TForm1"_s
-                              << QRect(616, 136, 49, 177) << QString();
-    QTest::newRow("GroupBox2") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(0, 152, 153, 137)
-                               << u"PROCESADOR"_s;
+                              << QRect(616, 136, 49, 177);
+    QTest::newRow("GroupBox2") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(0, 152, 153, 137);
     QTest::newRow("GroupBox3") << QByteArray("QGroupBox") << u"TForm1"_s
-                               << QRect(160, 152, 129, 137) << u"DISCO RÍGIDO"_s;
+                               << QRect(160, 152, 129, 137);
     QTest::newRow("GroupBox4") << QByteArray("QGroupBox") << u"TForm1"_s
-                               << QRect(296, 152, 113, 137) << u"MEMORIA RAM"_s;
-    QTest::newRow("GroupBox5") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(8, 304, 161, 129)
-                               << u"MONITOR"_s;
+                               << QRect(296, 152, 113, 137);
+    QTest::newRow("GroupBox5") << QByteArray("QGroupBox") << u"TForm1"_s << QRect(8, 304, 161, 129);
     QTest::newRow("GroupBox6") << QByteArray("QGroupBox") << u"TForm1"_s
-                               << QRect(176, 304, 161, 129) << u"MULTIMEDIA"_s;
+                               << QRect(176, 304, 161, 129);
     QTest::newRow("GroupBox7") << QByteArray("QGroupBox") << u"TForm1"_s
-                               << QRect(344, 304, 145, 129) << u"IMPRESORA"_s;
+                               << QRect(344, 304, 145, 129);
     QTest::newRow("RadioButton7") << QByteArray("QRadioButton") << u"GroupBox2"_s
-                                  << QRect(8, 16, 113, 17) << u"Pentium III 550 Mhz"_s;
+                                  << QRect(8, 16, 113, 17);
     QTest::newRow("RadioButton6") << QByteArray("QRadioButton") << u"GroupBox2"_s
-                                  << QRect(8, 32, 113, 17) << u"Pentium III 450 Mhz"_s;
+                                  << QRect(8, 32, 113, 17);
     QTest::newRow("RadioButton5") << QByteArray("QRadioButton") << u"GroupBox2"_s
-                                  << QRect(8, 48, 113, 17) << u"Pentium II 366 Mhz"_s;
+                                  << QRect(8, 48, 113, 17);
     QTest::newRow("RadioButton4") << QByteArray("QRadioButton") << u"GroupBox2"_s
-                                  << QRect(8, 64, 113, 17) << u"Pentium II 333 Mhz"_s;
+                                  << QRect(8, 64, 113, 17);
     QTest::newRow("RadioButton3") << QByteArray("QRadioButton") << u"GroupBox2"_s
-                                  << QRect(8, 80, 113, 17) << u"Pentium II 300 Mhz"_s;
+                                  << QRect(8, 80, 113, 17);
     QTest::newRow("RadioButton2") << QByteArray("QRadioButton") << u"GroupBox2"_s
-                                  << QRect(8, 96, 137, 17) << u"Pentium I 233Mhz MMX"_s;
+                                  << QRect(8, 96, 137, 17);
     QTest::newRow("RadioButton1") << QByteArray("QRadioButton") << u"GroupBox2"_s
-                                  << QRect(8, 112, 137, 17) << u"Pentium I 200Mhz MMX"_s;
-    QTest::newRow("RadioButton14") << QByteArray("QRadioButton") << u"GroupBox3"_s
-                                   << QRect(8, 16, 113, 17) << u"15.0 GygaBytes"_s;
-    QTest::newRow("RadioButton13") << QByteArray("QRadioButton") << u"GroupBox3"_s
-                                   << QRect(8, 32, 113, 17) << u"9.2 GygaBytes"_s;
-    QTest::newRow("RadioButton12") << QByteArray("QRadioButton") << u"GroupBox3"_s
-                                   << QRect(8, 48, 113, 17) << u"6.5 GygaBytes"_s;
-    QTest::newRow("RadioButton11") << QByteArray("QRadioButton") << u"GroupBox3"_s
-                                   << QRect(8, 64, 113, 17) << u"4.1 GygaBytes"_s;
-    QTest::newRow("RadioButton10") << QByteArray("QRadioButton") << u"GroupBox3"_s
-                                   << QRect(8, 80, 113, 17) << u"3.2 GygaBytes"_s;
+                                  << QRect(8, 112, 137, 17);
+    QTest::newRow("RadioButton14")
+        << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 16, 113, 17);
+    QTest::newRow("RadioButton13")
+        << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 32, 113, 17);
+    QTest::newRow("RadioButton12")
+        << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 48, 113, 17);
+    QTest::newRow("RadioButton11")
+        << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 64, 113, 17);
+    QTest::newRow("RadioButton10")
+        << QByteArray("QRadioButton") << u"GroupBox3"_s << QRect(8, 80, 113, 17);
     QTest::newRow("RadioButton9") << QByteArray("QRadioButton") << u"GroupBox3"_s
-                                  << QRect(8, 96, 113, 17) << u"2.5 GygaBytes"_s;
+                                  << QRect(8, 96, 113, 17);
     QTest::newRow("RadioButton8") << QByteArray("QRadioButton") << u"GroupBox3"_s
-                                  << QRect(8, 112, 113, 17) << u"2.0 GygaBytes"_s;
-    QTest::newRow("RadioButton18") << QByteArray("QRadioButton") << u"GroupBox4"_s
-                                   << QRect(8, 32, 97, 17) << u"128 MegaBytes"_s;
-    QTest::newRow("RadioButton17") << QByteArray("QRadioButton") << u"GroupBox4"_s
-                                   << QRect(8, 56, 89, 17) << u"96 MegaBytes"_s;
-    QTest::newRow("RadioButton16") << QByteArray("QRadioButton") << u"GroupBox4"_s
-                                   << QRect(8, 80, 89, 17) << u"64 MegaBytes"_s;
-    QTest::newRow("RadioButton15") << QByteArray("QRadioButton") << u"GroupBox4"_s
-                                   << QRect(8, 104, 89, 17) << u"32 MegaBytes"_s;
-    QTest::newRow("RadioButton22") << QByteArray("QRadioButton") << u"GroupBox5"_s
-                                   << QRect(8, 24, 145, 17) << u"SVGA 17' con 12MB video"_s;
-    QTest::newRow("RadioButton21") << QByteArray("QRadioButton") << u"GroupBox5"_s
-                                   << QRect(8, 48, 145, 17) << u"SVGA 17' con 8 MB video"_s;
-    QTest::newRow("RadioButton20") << QByteArray("QRadioButton") << u"GroupBox5"_s
-                                   << QRect(8, 72, 145, 17) << u"SVGA 15' con 8 MB video"_s;
-    QTest::newRow("RadioButton19") << QByteArray("QRadioButton") << u"GroupBox5"_s
-                                   << QRect(8, 96, 145, 17) << u"SVGA 15' con 4 MB video"_s;
-    QTest::newRow("RadioButton24") << QByteArray("QRadioButton") << u"GroupBox6"_s
-                                   << QRect(8, 24, 145, 17) << u"DVD 4X+T. Sonido 32Bits"_s;
-    QTest::newRow("RadioButton23") << QByteArray("QRadioButton") << u"GroupBox6"_s
-                                   << QRect(8, 40, 145, 17) << u"DVD 2X+T. Sonido 32Bits"_s;
-    QTest::newRow("RadioButton25") << QByteArray("QRadioButton") << u"GroupBox6"_s
-                                   << QRect(8, 56, 145, 17) << u"CD 50X+T. sonido 32Bits"_s;
-    QTest::newRow("RadioButton26") << QByteArray("QRadioButton") << u"GroupBox6"_s
-                                   << QRect(8, 72, 145, 17) << u"CD 42X+T. sonido 32Bits"_s;
-    QTest::newRow("RadioButton27") << QByteArray("QRadioButton") << u"GroupBox6"_s
-                                   << QRect(8, 88, 145, 17) << u"CD 36X+T. sonido 16Bits"_s;
-    QTest::newRow("RadioButton28") << QByteArray("QRadioButton") << u"GroupBox6"_s
-                                   << QRect(8, 104, 113, 17) << u"Sin Multimedia"_s;
-    QTest::newRow("RadioButton29") << QByteArray("QRadioButton") << u"GroupBox7"_s
-                                   << QRect(8, 24, 129, 17) << u"Canon Laser 2300 LX"_s;
-    QTest::newRow("RadioButton30") << QByteArray("QRadioButton") << u"GroupBox7"_s
-                                   << QRect(8, 40, 129, 17) << u"Sharp RFX-100 (laser)"_s;
-    QTest::newRow("RadioButton31") << QByteArray("QRadioButton") << u"GroupBox7"_s
-                                   << QRect(8, 56, 113, 17) << u"Lexmark 3600"_s;
-    QTest::newRow("RadioButton32") << QByteArray("QRadioButton") << u"GroupBox7"_s
-                                   << QRect(8, 72, 113, 17) << u"H. Packard 695 C"_s;
-    QTest::newRow("RadioButton33") << QByteArray("QRadioButton") << u"GroupBox7"_s
-                                   << QRect(8, 88, 113, 17) << u"Canon BJC 290"_s;
-    QTest::newRow("RadioButton34") << QByteArray("QRadioButton") << u"GroupBox7"_s
-                                   << QRect(8, 104, 113, 17) << u"Sin Impresora"_s;
-    QTest::newRow("CheckBox1") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 320, 177, 17)
-                               << u"Scanner de mesa 1200x1200dpi"_s;
-    QTest::newRow("CheckBox2") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 336, 121, 17)
-                               << u"CD Recorder 6.0 X"_s;
-    QTest::newRow("CheckBox3") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 352, 145, 17)
-                               << u"Digital Camcorder KODAK"_s;
-    QTest::newRow("CheckBox4") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 368, 185, 17)
-                               << u"Data/Voice/Fax Modem 56.6Kbps"_s;
-    QTest::newRow("CheckBox5") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 384, 169, 17)
-                               << u"Tarjeta aceleradora de gráficos"_s;
-    QTest::newRow("CheckBox6") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 400, 145, 17)
-                               << u"Tarjeta para T.V. y Radio"_s;
-    QTest::newRow("CheckBox7") << QByteArray("QCheckBox") << u"TForm1"_s << QRect(496, 416, 129, 17)
-                               << u"Microsoft IntelliMouse"_s;
+                                  << QRect(8, 112, 113, 17);
+    QTest::newRow("RadioButton18")
+        << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 32, 97, 17);
+    QTest::newRow("RadioButton17")
+        << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 56, 89, 17);
+    QTest::newRow("RadioButton16")
+        << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 80, 89, 17);
+    QTest::newRow("RadioButton15")
+        << QByteArray("QRadioButton") << u"GroupBox4"_s << QRect(8, 104, 89, 17);
+    QTest::newRow("RadioButton22")
+        << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 24, 145, 17);
+    QTest::newRow("RadioButton21")
+        << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 48, 145, 17);
+    QTest::newRow("RadioButton20")
+        << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 72, 145, 17);
+    QTest::newRow("RadioButton19")
+        << QByteArray("QRadioButton") << u"GroupBox5"_s << QRect(8, 96, 145, 17);
+    QTest::newRow("RadioButton24")
+        << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 24, 145, 17);
+    QTest::newRow("RadioButton23")
+        << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 40, 145, 17);
+    QTest::newRow("RadioButton25")
+        << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 56, 145, 17);
+    QTest::newRow("RadioButton26")
+        << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 72, 145, 17);
+    QTest::newRow("RadioButton27")
+        << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 88, 145, 17);
+    QTest::newRow("RadioButton28")
+        << QByteArray("QRadioButton") << u"GroupBox6"_s << QRect(8, 104, 113, 17);
+    QTest::newRow("RadioButton29")
+        << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 24, 129, 17);
+    QTest::newRow("RadioButton30")
+        << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 40, 129, 17);
+    QTest::newRow("RadioButton31")
+        << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 56, 113, 17);
+    QTest::newRow("RadioButton32")
+        << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 72, 113, 17);
+    QTest::newRow("RadioButton33")
+        << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 88, 113, 17);
+    QTest::newRow("RadioButton34")
+        << QByteArray("QRadioButton") << u"GroupBox7"_s << QRect(8, 104, 113, 17);
+    QTest::newRow("CheckBox1") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 320, 177, 17);
+    QTest::newRow("CheckBox2") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 336, 121, 17);
+    QTest::newRow("CheckBox3") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 352, 145, 17);
+    QTest::newRow("CheckBox4") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 368, 185, 17);
+    QTest::newRow("CheckBox5") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 384, 169, 17);
+    QTest::newRow("CheckBox6") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 400, 145, 17);
+    QTest::newRow("CheckBox7") << QByteArray("QCheckBox") << u"TForm1"_s
+                               << QRect(496, 416, 129, 17);
 }
 
 void TestTForm1::controls()
@@ -207,7 +196,6 @@ void TestTForm1::controls()
     QFETCH(QByteArray, kind);
     QFETCH(QString, parent);
     QFETCH(QRect, geometry);
-    QFETCH(QString, caption);
 
     const QString name = QString::fromLatin1(QTest::currentDataTag());
     QWidget *widget = control<QWidget>(name);
@@ -215,18 +203,71 @@ void TestTForm1::controls()
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(widget->geometry(), geometry);
     QVERIFY(widget->isVisible());
+}
 
-    QString text;
+void TestTForm1::fixedCaptions_data()
+{
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("GroupBox1") << u"Datos del Cliente"_s;
+    QTest::newRow("Label1") << u"NOMBRE :"_s;
+    QTest::newRow("Label2") << u"DIRECCION :"_s;
+    QTest::newRow("Label5") << u"CEDULA :"_s;
+    QTest::newRow("Label3") << u"TELEFONO :"_s;
+    QTest::newRow("Button1") << u"Grabar"_s;
+    QTest::newRow("Button2") << u"Cancelar"_s;
+    QTest::newRow("Button3") << u"Salir"_s;
+    QTest::newRow("Button4") << u"T O T A L"_s;
+    QTest::newRow("Label4") << u"Precio (U$S)"_s;
+    QTest::newRow("Label6") << u"ARTICULOS"_s;
+}
+
+void TestTForm1::fixedCaptions()
+{
+    QFETCH(QString, caption);
+
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    QWidget *widget = control<QWidget>(name);
     if (auto *label = qobject_cast<QLabel *>(widget))
-        text = label->text();
+        QCOMPARE(label->text(), caption);
     else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        text = button->text();
-    else if (auto *box = qobject_cast<QGroupBox *>(widget))
-        text = box->title();
-    QCOMPARE(text, caption);
-    QVERIFY2(!text.contains(u'&'), "no caption carries an accelerator");
-    if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        QVERIFY(button->shortcut().isEmpty());
+        QCOMPARE(button->text(), caption);
+    else
+        QCOMPARE(control<QGroupBox>(name)->title(), caption);
+}
+
+void TestTForm1::catalogueControls()
+{
+    for (const TOptionGroup &group : Catalogue::groups())
+        QCOMPARE(control<QGroupBox>(group.frameName.toString())->title(), group.frameCaption);
+    for (const TCatalogueOption &option : Catalogue::options()) {
+        const QString name = option.controlName.toString();
+        auto *button = control<QAbstractButton>(name);
+        QCOMPARE(button->text(), option.caption);
+        QVERIFY2(button->inherits(option.group ? "QRadioButton" : "QCheckBox"), qPrintable(name));
+        QCOMPARE(button->parentWidget()->objectName(),
+                 option.group ? option.group->frameName.toString() : u"TForm1"_s);
+
+        // Chosen alone, the control quotes its own entry.
+        click(u"Button2"_s);
+        click(name);
+        click(u"Button4"_s);
+        const std::optional<QString> line = Catalogue::articleLine(option);
+        QCOMPARE(control<TMemo>(u"Memo1"_s)->lines(), line ? QStringList{*line} : QStringList());
+        QCOMPARE(listItems(), line ? QStringList{option.priceText.toString()} : QStringList());
+    }
+}
+
+void TestTForm1::noCaptionHasAnAccelerator()
+{
+    for (const QLabel *label : form().findChildren<QLabel *>())
+        QVERIFY2(!label->text().contains(u'&'), qPrintable(label->objectName()));
+    for (const QGroupBox *frame : form().findChildren<QGroupBox *>())
+        QVERIFY2(!frame->title().contains(u'&'), qPrintable(frame->objectName()));
+    for (const QAbstractButton *button : form().findChildren<QAbstractButton *>()) {
+        QVERIFY2(!button->text().contains(u'&'), qPrintable(button->objectName()));
+        QVERIFY2(button->shortcut().isEmpty(), qPrintable(button->objectName()));
+    }
 }
 
 void TestTForm1::frame()
@@ -269,13 +310,15 @@ void TestTForm1::frame()
 
 void TestTForm1::fonts()
 {
-    // The bitmap face only where it is drawn at its own size; a scalable one elsewhere.
-    const QString face = form().devicePixelRatio() == 1.0 ? u"MS Sans Serif"_s : u"Tahoma"_s;
+    // The bitmap face only where it is drawn at its own size, at the form's sizes; a
+    // scalable one elsewhere, at whatever size fits (captionsFit).
+    const bool unscaled = form().devicePixelRatio() == 1.0;
+    const QString face = unscaled ? u"MS Sans Serif"_s : u"Tahoma"_s;
     const QFont window = form().font();
     QCOMPARE(window.family(), face);
-    const auto size = [&face](int drawn) { return face == u"Tahoma" ? drawn * 10 / 11 : drawn; };
-    QCOMPARE(window.pixelSize(), size(11));
     QCOMPARE(QFontInfo(window).family(), face); // the face is really there
+    if (unscaled)
+        QCOMPARE(window.pixelSize(), 11);
 
     const auto *total = control<QLineEdit>(u"Edit4"_s);
     QCOMPARE(total->font().pixelSize(), 16);
@@ -285,7 +328,8 @@ void TestTForm1::fonts()
 
     const auto *prices = control<QListWidget>(u"ListBox1"_s);
     QCOMPARE(prices->font().family(), face);
-    QCOMPARE(prices->font().pixelSize(), size(9));
+    if (unscaled)
+        QCOMPARE(prices->font().pixelSize(), 9);
     QCOMPARE(prices->palette().color(QPalette::Text), QColor(Qt::black));
 }
 
@@ -295,10 +339,7 @@ void TestTForm1::initialState()
         QCOMPARE(control<QLineEdit>(name)->text(), QString());
     QCOMPARE(control<TMemo>(u"Memo1"_s)->lines(), QStringList{QString()});
     QVERIFY(control<TMemo>(u"Memo1"_s)->isReadOnly());
-    const auto *prices = control<QListWidget>(u"ListBox1"_s);
-    QCOMPARE(prices->count(), 0);
-    QCOMPARE(prices->selectionMode(), QAbstractItemView::SingleSelection);
-    QVERIFY(!prices->isSortingEnabled());
+    QCOMPARE(control<QListWidget>(u"ListBox1"_s)->count(), 0);
     for (const TCatalogueOption &option : Catalogue::options())
         QVERIFY(!control<QAbstractButton>(option.controlName.toString())->isChecked());
     QCOMPARE(QApplication::focusWidget(), control<QWidget>(u"Edit1"_s));
@@ -755,33 +796,34 @@ void TestTForm1::totalTwiceGivesTheSame()
     QCOMPARE(control<TMemo>(u"Memo1"_s)->lines().first(), u"Procesador Pentium I 200Mhz MMX"_s);
 }
 
+void TestTForm1::onePriceSelectedAtATime()
+{
+    choose(WorkedCase::choices);
+    click(u"Button4"_s);
+    auto *prices = control<QListWidget>(u"ListBox1"_s);
+    const auto clickPrice = [prices](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(prices->viewport(), Qt::LeftButton, modifiers,
+                          prices->visualItemRect(prices->item(row)).center());
+        QStringList selected;
+        for (const QListWidgetItem *item : prices->selectedItems())
+            selected.append(item->text());
+        return selected;
+    };
+    QCOMPARE(clickPrice(0, {}), QStringList{u"470.00"_s});
+    QCOMPARE(clickPrice(2, Qt::ControlModifier), QStringList{u"150.00"_s});
+    QCOMPARE(clickPrice(4, Qt::ShiftModifier), QStringList{u"120.00"_s});
+}
+
 void TestTForm1::errorBox()
 {
-    SeenBox seen;
-    const auto watch = answerNextBox(seen, QMessageBox::Ok);
     TApplication::showError(std::runtime_error("Stream write error"), &form());
-    QVERIFY(seen.shown);
+    QCOMPARE(boxesShown().size(), 1);
+    const SeenBox &seen = boxesShown().constFirst();
     QCOMPARE(seen.title, u"Programa de Venta de Computadoras - TALVE"_s);
     QCOMPARE(seen.text, u"Stream write error."_s);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(seen.modality, Qt::ApplicationModal);
-}
-
-void TestTForm1::screenshot()
-{
-    // For a person to look at: the worked case on screen.
-    control<QLineEdit>(u"Edit1"_s)->setText(u"José Pérez"_s);
-    control<QLineEdit>(u"Edit2"_s)->setText(u"Av. Italia 1234"_s);
-    choose({u"RadioButton4"_s, u"RadioButton12"_s, u"RadioButton16"_s, u"RadioButton21"_s,
-            u"CheckBox7"_s});
-    click(u"Button4"_s);
-    const QImage image = form().grab().toImage();
-    const qreal scale = form().devicePixelRatio();
-    QCOMPARE(image.size(), (QSizeF(678, 443) * scale).toSize());
-    const QString name =
-        scale == 1.0 ? u"talve-window.png"_s : u"talve-window-%1x.png"_s.arg(scale);
-    QVERIFY(image.save(QStringLiteral(SCREENSHOT_DIR "/") + name));
 }
 
 TALVE_FORM_TEST_MAIN(TestTForm1)
