@@ -71,6 +71,9 @@ void TestStorableTextValidator::edit_data()
     // one, the refused character goes and the rest stays.
     QTest::newRow("inside a run of one letter")
         << u"aaa"_s << 2 << 0 << u"a\u0001a"_s << u"aaaaa"_s << 4;
+    // The letter before the change is filtered again, for an accent to join it.
+    QTest::newRow("accent typed alone after its letter")
+        << u"Jose"_s << 4 << 0 << u"\u0301"_s << u"Jos\u00E9"_s << 4;
     QTest::newRow("into an empty box") << QString() << 0 << 0 << u"😀 €"_s << u" €"_s << 2;
 }
 
