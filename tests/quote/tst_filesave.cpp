@@ -1,4 +1,5 @@
 #include "quotecases.h"
+#include "saveworld.h"
 #include "writerquote.h"
 
 #include <QDir>
@@ -13,50 +14,14 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
-#include <tuple>
 
 using namespace Qt::StringLiterals;
 using QuoteCases::savedBytes;
+using namespace SaveWorld;
 
 namespace {
-
-// Who saves. Run as root, the test plays each with its own ids (setpriv), since root
-// would pass every permission check; otherwise the test's own user is the owner and
-// the rows that need the others are skipped.
-enum class User { Owner, Colleague, Root };
-
-// The ids of the shop's users when the test runs as root: the owner of the earlier
-// quote and a colleague, both in the group that shares the quotes folder.
-constexpr gid_t staff = 2000;
-constexpr uid_t ownerId = 2001;
-constexpr uid_t colleagueId = 2002;
-
-bool isRoot() { return geteuid() == 0; }
-
-uid_t uidOf(User user)
-{
-    if (!isRoot())
-        return getuid();
-    return user == User::Owner ? ownerId : user == User::Colleague ? colleagueId : 0;
-}
-
-gid_t gidOf(User user)
-{
-    if (!isRoot())
-        return getgid();
-    return user == User::Owner ? staff : user == User::Colleague ? colleagueId : 0;
-}
-
-enum class Folder {
-    Owners,         // the owner's, 0755
-    OwnersReadOnly, // the owner's, 0555: takes no new file
-    Shared,         // root:staff 2770, shared by the group
-    Sticky,         // root's, 1777, like /tmp
-    Missing,        // the chosen path's folder does not exist
-};
 
 enum class Earlier {
     None,
@@ -85,95 +50,6 @@ struct SaveCase {
     Result result = Result::Saved;
 };
 
-const QByteArray earlierBytes = "an earlier customer's quote\r\n";
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-// Every extended attribute of the file (its ACL among them), names and values.
-QByteArrayList attributes(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    QByteArray list(4096, '\0');
-    const ssize_t size = ::listxattr(name.constData(), list.data(), list.size());
-    if (size <= 0)
-        return {};
-    list.truncate(size - 1);
-    QByteArrayList result;
-    for (const QByteArray &attribute : list.split('\0')) {
-        QByteArray value(4096, '\0');
-        const ssize_t length =
-            ::getxattr(name.constData(), attribute.constData(), value.data(), value.size());
-        result.append(attribute + '=' + value.left(qMax<ssize_t>(length, 0)).toHex());
-    }
-    std::sort(result.begin(), result.end());
-    return result;
-}
-
-// An access ACL in the kernel's format: owner rw, the colleague rw, group r, mask rw,
-// others r (what setfacl -m u:COLLEAGUE:rw makes of a 0644 file).
-bool grantColleagueByAcl(const QString &path)
-{
-    struct Entry {
-        quint16 tag, permissions;
-        quint32 id;
-    };
-    const std::array<Entry, 5> entries{{{0x01, 6, ~0u},
-                                        {0x02, 6, uidOf(User::Colleague)},
-                                        {0x04, 4, ~0u},
-                                        {0x10, 6, ~0u},
-                                        {0x20, 4, ~0u}}};
-    QByteArray acl;
-    const quint32 version = 2;
-    acl.append(reinterpret_cast<const char *>(&version), sizeof version);
-    for (const Entry &entry : entries) {
-        acl.append(reinterpret_cast<const char *>(&entry.tag), 2);
-        acl.append(reinterpret_cast<const char *>(&entry.permissions), 2);
-        acl.append(reinterpret_cast<const char *>(&entry.id), 4);
-    }
-    return ::setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access",
-                      acl.constData(), acl.size(), 0) == 0;
-}
-
-struct Written {
-    int exitCode = -1;
-    QString message;
-};
-
-QProcess *startWriter(User user, const QString &path, int articles, const QString &sizeLimit)
-{
-    QStringList args{QStringLiteral(QUOTE_WRITE), path, QString::number(articles)};
-    if (isRoot() && user != User::Root) {
-        args = QStringList{u"setpriv"_s, u"--reuid=%1"_s.arg(uidOf(user)),
-                           u"--regid=%1"_s.arg(gidOf(user)), u"--groups=%1"_s.arg(staff), u"--"_s} +
-               args;
-    }
-    if (!sizeLimit.isEmpty())
-        args = QStringList{u"prlimit"_s, u"--fsize=%1"_s.arg(sizeLimit), u"--"_s} + args;
-    auto *process = new QProcess;
-    process->start(args.takeFirst(), args);
-    return process;
-}
-
-Written finish(QProcess *process)
-{
-    Written written;
-    if (process->waitForFinished(30000) && process->exitStatus() == QProcess::NormalExit)
-        written = {process->exitCode(), QString::fromUtf8(process->readAllStandardOutput())};
-    else
-        written.message = u"did not end normally: "_s + process->errorString();
-    delete process;
-    return written;
-}
-
-Written writeAs(User user, const QString &path, int articles, const QString &sizeLimit = {})
-{
-    return finish(startWriter(user, path, articles, sizeLimit));
-}
-
 bool run(const QStringList &command)
 {
     QProcess process;
@@ -181,61 +57,6 @@ bool run(const QStringList &command)
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
 }
-
-// The folder "quotes" in a temporary folder that the other users may enter. Made
-// writable again when the test ends however it ends, so that it can be removed.
-class QuotesFolder {
-public:
-    QuotesFolder()
-        : m_path(m_dir.filePath(u"quotes"_s))
-        , m_name(QFile::encodeName(m_path))
-    {
-        m_made = QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                         QFile::ExeOwner | QFile::ReadOther |
-                                                         QFile::ExeOther) &&
-                 QDir().mkdir(m_path);
-    }
-    ~QuotesFolder() { ::chmod(m_name.constData(), 0755); }
-
-    bool isMade() const { return m_made; }
-    const QString &path() const { return m_path; }
-    QString filePath(const QString &name) const { return m_path + u'/' + name; }
-
-    // Gives the folder the owner, group and mode of its kind.
-    bool becomes(Folder kind) const
-    {
-        const auto [uid, gid, mode] = [&]() -> std::tuple<uid_t, gid_t, mode_t> {
-            switch (kind) {
-            case Folder::Shared:
-                return {0, staff, 02770};
-            case Folder::Sticky:
-                return {0, 0, 01777};
-            case Folder::OwnersReadOnly:
-                return {uidOf(User::Owner), gidOf(User::Owner), 0555};
-            default:
-                return {uidOf(User::Owner), gidOf(User::Owner), 0755};
-            }
-        }();
-        return ::chown(m_name.constData(), uid, gid) == 0 && ::chmod(m_name.constData(), mode) == 0;
-    }
-
-    // The owner's earlier quote.
-    static bool writeEarlier(const QString &path, mode_t mode)
-    {
-        QFile earlier(path);
-        const QByteArray name = QFile::encodeName(path);
-        return earlier.open(QIODevice::WriteOnly) &&
-               earlier.write(earlierBytes) == earlierBytes.size() && earlier.flush() &&
-               ::chown(name.constData(), uidOf(User::Owner), gidOf(User::Owner)) == 0 &&
-               ::chmod(name.constData(), mode) == 0;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-    QByteArray m_name;
-    bool m_made = false;
-};
 
 // A tmpfs of 64 KiB mounted on a folder, unmounted when the test ends however it ends.
 class FullDisk {

@@ -1,0 +1,484 @@
+// Every system call a save makes, failing once: a clean save of each kind is counted
+// first, then each occurrence of each call fails in turn with each errno that can
+// arise there, is made to seem to succeed without taking, or kills the saver. Whatever
+// happens, the answer is the truth: saved means the new quote, whole, with the
+// earlier file's identity; an error means the earlier file exactly as it was (or, for
+// a new name, none); and nothing is left beside it.
+
+#include "faults.h"
+#include "quotecases.h"
+#include "saveworld.h"
+#include "writerquote.h"
+
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace SaveWorld;
+using QuoteCases::savedBytes;
+using SystemCalls::Call;
+
+namespace {
+
+// The kinds of save: each reaches a different path through the routine.
+enum class Scene {
+    NewName,          // created whole under a name not taken
+    Replace,          // the owner's quote, with an ACL, replaced by an exchanged copy
+    RootReplace,      // root saves over the owner's quote: the copy must take the owner
+    InPlace,          // the owner's quote has a second name, so it is written in place
+    ColleagueInPlace, // a colleague's save over the owner's quote in the shared folder
+};
+
+struct SceneInfo {
+    Scene scene;
+    const char *name;
+    User saver;
+    Folder folder;
+    bool earlier;
+    bool secondName;
+};
+
+constexpr SceneInfo scenes[] = {
+    {Scene::NewName, "new name", User::Owner, Folder::Owners, false, false},
+    {Scene::Replace, "replace", User::Owner, Folder::Owners, true, false},
+    {Scene::RootReplace, "root replaces", User::Root, Folder::Owners, true, false},
+    {Scene::InPlace, "in place", User::Owner, Folder::Owners, true, true},
+    {Scene::ColleagueInPlace, "colleague in place", User::Colleague, Folder::Shared, true, false},
+};
+
+const SceneInfo &infoOf(Scene scene) { return scenes[static_cast<int>(scene)]; }
+
+bool needsRoot(const SceneInfo &info)
+{
+    return info.saver != User::Owner || info.folder == Folder::Shared;
+}
+
+// The errnos each call can give a save on a local or network disk.
+std::vector<int> errnosOf(Call call)
+{
+    switch (call) {
+    case Call::Openat:
+        return {EACCES, EIO, ENOSPC, EINTR};
+    case Call::Fstat:
+    case Call::Fgetxattr:
+    case Call::Readlink:
+    case Call::Getdents:
+        return {EIO};
+    case Call::Fstatat:
+        return {EIO, EACCES, ENOENT};
+    case Call::Flock:
+        return {EINTR, EWOULDBLOCK, ENOLCK};
+    case Call::Fcntl:
+        return {EINTR, EAGAIN, ENOLCK};
+    case Call::Fchown:
+    case Call::Fchmod:
+    case Call::Fremovexattr:
+        return {EPERM, EIO};
+    case Call::Flistxattr:
+        return {EIO, ENOTSUP};
+    case Call::Fsetxattr:
+        return {EIO, ENOSPC, EPERM};
+    case Call::Pread:
+        return {EIO, EINTR};
+    case Call::Pwrite:
+        return {EIO, EINTR, ENOSPC, EDQUOT, EFBIG};
+    case Call::Fsync:
+    case Call::Fdatasync:
+        return {EIO, EINTR, ENOSPC, EDQUOT};
+    case Call::Ftruncate:
+        return {EIO, EINTR, EPERM};
+    case Call::Fallocate:
+        return {EINTR, ENOSPC, EDQUOT, EOPNOTSUPP, EIO};
+    case Call::Linkat:
+        return {EIO, EINTR, ENOSPC, EEXIST, EPERM};
+    case Call::Renameat2:
+        return {EIO, EINVAL, EPERM, ENOSPC};
+    case Call::Unlinkat:
+        return {EIO, EPERM};
+    case Call::Dup:
+        return {EMFILE};
+    case Call::Close:
+        return {EIO, EINTR, ENOSPC};
+    }
+    return {};
+}
+
+// A scene's folder and earlier quote, ready for one save.
+class Stage {
+public:
+    explicit Stage(Scene scene)
+        : m_info(infoOf(scene))
+        , m_path(m_quotes.filePath(u"cliente.txt"_s))
+    {
+        m_ready = m_quotes.isMade() && (!m_info.earlier || prepareEarlier()) &&
+                  m_quotes.becomes(m_info.folder);
+        m_entriesBefore = entries(m_quotes.path());
+        m_earlier = identity();
+    }
+
+    bool isReady() const { return m_ready; }
+    const QString &path() const { return m_path; }
+    const SceneInfo &info() const { return m_info; }
+
+    Written save(const QString &fault = {}) const
+    {
+        return writeAs(m_info.saver, m_path, 1, {}, fault);
+    }
+
+    // What a user can tell of the file: its bytes and identity, and its folder's names.
+    struct Identity {
+        QByteArray bytes;
+        ino_t inode = 0;
+        uid_t uid = 0;
+        gid_t gid = 0;
+        mode_t mode = 0;
+        nlink_t links = 0;
+        QByteArrayList attributes;
+        QByteArray secondName;
+    };
+
+    Identity identity() const
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+            return {};
+        return {savedBytes(m_path),
+                st.st_ino,
+                st.st_uid,
+                st.st_gid,
+                static_cast<mode_t>(st.st_mode & 07777),
+                st.st_nlink,
+                attributes(m_path),
+                m_info.secondName ? savedBytes(secondName()) : QByteArray()};
+    }
+
+    const Identity &earlier() const { return m_earlier; }
+
+    // The folder's names after a save: the earlier ones, and the quote's if it is new.
+    QStringList entriesAfter(bool saved) const
+    {
+        QStringList after = m_entriesBefore;
+        if (saved && !m_info.earlier) {
+            after.append(u"cliente.txt"_s);
+            after.sort();
+        }
+        return after;
+    }
+    QStringList entriesNow() const { return entries(m_quotes.path()); }
+
+private:
+    QString secondName() const { return m_quotes.filePath(u"copia.txt"_s); }
+
+    bool prepareEarlier() const
+    {
+        const mode_t mode = m_info.folder == Folder::Shared ? 0660 : 0640;
+        if (!QuotesFolder::writeEarlier(m_path, mode))
+            return false;
+        if (m_info.scene == Scene::Replace && !grantColleagueByAcl(m_path))
+            return false;
+        return !m_info.secondName || ::link(QFile::encodeName(m_path).constData(),
+                                            QFile::encodeName(secondName()).constData()) == 0;
+    }
+
+    SceneInfo m_info;
+    QuotesFolder m_quotes;
+    QString m_path;
+    bool m_ready = false;
+    QStringList m_entriesBefore;
+    Identity m_earlier;
+};
+
+// How often a clean save of the scene makes each call, as the helper counted them.
+QHash<Call, int> cleanCalls(Scene scene, QString *error)
+{
+    const Stage stage(scene);
+    if (!stage.isReady()) {
+        *error = u"the scene could not be set up"_s;
+        return {};
+    }
+    const Written written = stage.save(u"count"_s);
+    if (written.exitCode != 0) {
+        *error = u"a clean save failed: "_s + written.message;
+        return {};
+    }
+    QHash<Call, int> counts;
+    for (const QString &line : written.calls.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(u' ');
+        if (const std::optional<Call> call = Faults::callNamed(parts.value(0).toLatin1()))
+            counts[*call] = parts.value(1).toInt();
+    }
+    return counts;
+}
+
+QString quoteBytesSaved() { return QString::fromLatin1(writerQuote(1).bytes().toHex()); }
+
+} // namespace
+
+class TestSaveFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void fault_data();
+    void fault();
+    void kill_data();
+    void kill();
+    void onlyThroughTheSeam_data();
+    void onlyThroughTheSeam();
+    void leftoversOnlyOurs();
+};
+
+void TestSaveFaults::initTestCase()
+{
+    umask(022);
+    qInfo("running as %s",
+          isRoot() ? "root, the shop's users through setpriv" : "an ordinary user");
+}
+
+// For each scene that can run here, one row per occurrence of each call and per
+// `whats` of it; a scene that cannot run here gives one row that says why.
+static void addRows(const std::function<QStringList(Scene, Call)> &whatsOf)
+{
+    QTest::addColumn<Scene>("scene");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("skip");
+    QTest::addColumn<QString>("failure");
+    for (const SceneInfo &info : scenes) {
+        if (needsRoot(info) && !isRoot()) {
+            QTest::newRow(info.name) << info.scene << QString()
+                                     << u"needs root: to be another user (setpriv)"_s << QString();
+            continue;
+        }
+        QString error;
+        const QHash<Call, int> counts = cleanCalls(info.scene, &error);
+        if (!error.isEmpty()) {
+            QTest::newRow(info.name) << info.scene << QString() << QString() << error;
+            continue;
+        }
+        for (const Faults::CallName &call : Faults::calls) {
+            for (int occurrence = 1; occurrence <= counts.value(call.call); ++occurrence) {
+                for (const QString &what : whatsOf(info.scene, call.call)) {
+                    const QString fault = u"%1:%2:%3"_s.arg(QString::fromLatin1(call.name))
+                                              .arg(occurrence)
+                                              .arg(what);
+                    QTest::newRow(qPrintable(QString::fromLatin1(info.name) + u' ' + fault))
+                        << info.scene << fault << QString() << QString();
+                }
+            }
+        }
+    }
+}
+
+// The row's scene can run here and its clean save could be counted.
+#define FETCH_ROW()                                                                                \
+    QFETCH(Scene, scene);                                                                          \
+    QFETCH(QString, fault);                                                                        \
+    QFETCH(QString, skip);                                                                         \
+    QFETCH(QString, failure);                                                                      \
+    if (!skip.isEmpty())                                                                           \
+        QSKIP(qPrintable(skip));                                                                   \
+    if (!failure.isEmpty())                                                                        \
+        QFAIL(qPrintable(failure));
+
+void TestSaveFaults::fault_data()
+{
+    addRows([](Scene, Call call) {
+        QStringList whats;
+        for (const int error : errnosOf(call))
+            whats.append(Faults::errnoName(error));
+        // A change of owner that a root-squashed or vfat mount ignores.
+        if (call == Call::Fchown)
+            whats.append(u"pretend"_s);
+        return whats;
+    });
+}
+
+void TestSaveFaults::fault()
+{
+    FETCH_ROW()
+
+    const Stage stage(scene);
+    QVERIFY(stage.isReady());
+    const Written written = stage.save(fault);
+    QVERIFY2(!written.killed && (written.exitCode == 0 || written.exitCode == 1),
+             qPrintable(written.message));
+
+    const Stage::Identity now = stage.identity();
+    const Stage::Identity &earlier = stage.earlier();
+    // An interrupted call is made again, but close, which has let the descriptor go;
+    // a change of owner that did not take sends the save in place.
+    if ((fault.endsWith(u":EINTR"_s) && !fault.startsWith(u"close:"_s)) ||
+        fault.endsWith(u":pretend"_s))
+        QCOMPARE(written.message, QString());
+
+    if (written.exitCode == 0) {
+        QCOMPARE(QString::fromLatin1(now.bytes.toHex()), quoteBytesSaved());
+        if (stage.info().earlier) {
+            QCOMPARE(now.uid, earlier.uid);
+            QCOMPARE(now.gid, earlier.gid);
+            QCOMPARE(now.mode, earlier.mode);
+            QCOMPARE(now.links, earlier.links);
+            QCOMPARE(now.attributes, earlier.attributes);
+            if (stage.info().secondName)
+                QCOMPARE(now.secondName, now.bytes);
+        } else {
+            QCOMPARE(now.uid, uidOf(stage.info().saver));
+            QCOMPARE(now.links, nlink_t(1));
+        }
+    } else {
+        QVERIFY2(written.message == u"Stream write error"_s ||
+                     written.message == u"Cannot create file "_s + stage.path(),
+                 qPrintable(written.message));
+        QCOMPARE(now.bytes, earlier.bytes);
+        QCOMPARE(now.inode, earlier.inode);
+        QCOMPARE(now.uid, earlier.uid);
+        QCOMPARE(now.gid, earlier.gid);
+        QCOMPARE(now.mode, earlier.mode);
+        QCOMPARE(now.links, earlier.links);
+        QCOMPARE(now.attributes, earlier.attributes);
+        QCOMPARE(now.secondName, earlier.secondName);
+    }
+
+    // A removal that failed after the save may leave a hidden file; the next save
+    // takes it away.
+    if (written.exitCode == 0 && fault.startsWith(u"unlinkat:"_s))
+        QCOMPARE(stage.save().message, QString());
+    QCOMPARE(stage.entriesNow(), stage.entriesAfter(written.exitCode == 0));
+}
+
+void TestSaveFaults::kill_data()
+{
+    // No save written in place can be atomic: a kill may cut it.
+    addRows([](Scene scene, Call) {
+        return scene == Scene::InPlace || scene == Scene::ColleagueInPlace ? QStringList()
+                                                                           : QStringList{u"kill"_s};
+    });
+}
+
+// A save killed at any call leaves the earlier quote or the new one, whole, and the
+// next save leaves nothing beside the quote.
+void TestSaveFaults::kill()
+{
+    FETCH_ROW()
+
+    const Stage stage(scene);
+    QVERIFY(stage.isReady());
+    const Written written = stage.save(fault);
+    QVERIFY2(written.killed, qPrintable(written.message));
+
+    const Stage::Identity now = stage.identity();
+    const Stage::Identity &earlier = stage.earlier();
+    const QString newBytes = quoteBytesSaved();
+    const QString bytes = QString::fromLatin1(now.bytes.toHex());
+    QVERIFY2(bytes == newBytes || now.bytes == earlier.bytes, qPrintable(bytes));
+    if (stage.info().earlier) {
+        QCOMPARE(now.uid, earlier.uid);
+        QCOMPARE(now.gid, earlier.gid);
+        QCOMPARE(now.mode, earlier.mode);
+        QCOMPARE(now.links, earlier.links);
+        QCOMPARE(now.attributes, earlier.attributes);
+    }
+
+    const Written next = stage.save();
+    QCOMPARE(next.message, QString());
+    QCOMPARE(stage.entriesNow(), stage.entriesAfter(true));
+}
+
+void TestSaveFaults::onlyThroughTheSeam_data()
+{
+    QTest::addColumn<Scene>("scene");
+    for (const SceneInfo &info : scenes) {
+        if (!needsRoot(info))
+            QTest::newRow(info.name) << info.scene;
+    }
+}
+
+// The table above fails every call the seam sees; a call the save made around it
+// would escape the table. strace shows every call that names the quotes folder or a
+// file in it, which must be the seam's, one for one.
+void TestSaveFaults::onlyThroughTheSeam()
+{
+    QFETCH(Scene, scene);
+    const Stage stage(scene);
+    QVERIFY(stage.isReady());
+    const QTemporaryDir dir;
+    const QString log = dir.filePath(u"strace.log"_s);
+
+    QProcess strace;
+    // LeakSanitizer cannot stop the world under a tracer.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"ASAN_OPTIONS"_s,
+                       environment.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+    strace.setProcessEnvironment(environment);
+    strace.start(u"strace"_s, {u"-f"_s, u"-y"_s, u"-qq"_s, u"-o"_s, log, QStringLiteral(QUOTE_WRITE),
+                               stage.path(), u"1"_s, u"count"_s});
+    QVERIFY2(strace.waitForFinished(30000), qPrintable(strace.errorString()));
+    QCOMPARE(strace.exitCode(), 0);
+
+    QHash<QString, int> seam;
+    for (const QString &line :
+         QString::fromUtf8(strace.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(u' ');
+        if (const std::optional<Call> call = Faults::callNamed(parts.value(0).toLatin1()))
+            seam[QString::fromLatin1(Faults::entry(*call).syscall)] += parts.value(1).toInt();
+    }
+    seam.removeIf([](const auto &count) { return count.value() == 0; });
+
+    QFile traced(log);
+    QVERIFY(traced.open(QIODevice::ReadOnly));
+    const QString folder = QFileInfo(stage.path()).path();
+    static const QRegularExpression call(u"^\\d+\\s+(\\w+)\\("_s);
+    QHash<QString, int> seen;
+    for (const QString &line : QString::fromUtf8(traced.readAll()).split(u'\n')) {
+        const QRegularExpressionMatch match = call.match(line);
+        if (match.hasMatch() && match.captured(1) != u"execve"_s && line.contains(folder))
+            ++seen[match.captured(1)];
+    }
+    QCOMPARE(seen, seam);
+}
+
+// A save removes the hidden files that killed saves left, and nothing else: not a file
+// of another name, not one a live save holds, not one of a third user.
+void TestSaveFaults::leftoversOnlyOurs()
+{
+    const Stage stage(Scene::Replace);
+    QVERIFY(stage.isReady());
+    const QString folder = QFileInfo(stage.path()).path();
+    const auto make = [&](const QString &name, User owner) {
+        QFile file(folder + u'/' + name);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1 &&
+               ::chown(QFile::encodeName(file.fileName()).constData(), uidOf(owner),
+                       gidOf(owner)) == 0;
+    };
+    const QStringList kept{u".~talve"_s, u".~talveAB1"_s, u".~talve-1"_s, u"~talve1"_s,
+                           u".~talvelive"_s};
+    for (const QString &name : kept)
+        QVERIFY(make(name, User::Owner));
+    QFile live(folder + u"/.~talvelive"_s);
+    QVERIFY(live.open(QIODevice::ReadOnly));
+    QCOMPARE(::flock(live.handle(), LOCK_EX), 0);
+    QVERIFY(make(u".~talve1k2"_s, User::Owner));
+    QStringList expected = kept;
+    if (isRoot()) {
+        QVERIFY(make(u".~talve3z"_s, User::Colleague));
+        expected.append(u".~talve3z"_s);
+    }
+    expected.append(u"cliente.txt"_s);
+    expected.sort();
+
+    QCOMPARE(stage.save().message, QString());
+    QCOMPARE(stage.entriesNow(), expected);
+}
+
+QTEST_GUILESS_MAIN(TestSaveFaults)
+#include "tst_savefaults.moc"
