@@ -16,8 +16,7 @@ namespace {
 Hook currentHook = nullptr;
 
 // Makes the call as the hook says, again while a signal interrupts it.
-template <typename Function>
-auto make(Call call, Function function) -> decltype(function())
+template <typename Function> auto make(Call call, Function function) -> decltype(function())
 {
     using Result = decltype(function());
     for (;;) {

@@ -268,9 +268,8 @@ static void addRows(const std::function<QStringList(Scene, Call)> &whatsOf)
         for (const Faults::CallName &call : Faults::calls) {
             for (int occurrence = 1; occurrence <= counts.value(call.call); ++occurrence) {
                 for (const QString &what : whatsOf(info.scene, call.call)) {
-                    const QString fault = u"%1:%2:%3"_s.arg(QString::fromLatin1(call.name))
-                                              .arg(occurrence)
-                                              .arg(what);
+                    const QString fault =
+                        u"%1:%2:%3"_s.arg(QString::fromLatin1(call.name)).arg(occurrence).arg(what);
                     QTest::newRow(qPrintable(QString::fromLatin1(info.name) + u' ' + fault))
                         << info.scene << fault << QString() << QString();
                 }
@@ -420,8 +419,8 @@ void TestSaveFaults::onlyThroughTheSeam()
     environment.insert(u"ASAN_OPTIONS"_s,
                        environment.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
     strace.setProcessEnvironment(environment);
-    strace.start(u"strace"_s, {u"-f"_s, u"-y"_s, u"-qq"_s, u"-o"_s, log, QStringLiteral(QUOTE_WRITE),
-                               stage.path(), u"1"_s, u"count"_s});
+    strace.start(u"strace"_s, {u"-f"_s, u"-y"_s, u"-qq"_s, u"-o"_s, log,
+                               QStringLiteral(QUOTE_WRITE), stage.path(), u"1"_s, u"count"_s});
     QVERIFY2(strace.waitForFinished(30000), qPrintable(strace.errorString()));
     QCOMPARE(strace.exitCode(), 0);
 
