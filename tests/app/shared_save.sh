@@ -2,9 +2,10 @@
 # A colleague saves over a quote in a folder that a group shares: the real program,
 # run as the colleague, replaces the quote's contents, and the quote keeps its owner,
 # group and mode, so its owner can still read it. Needs root, to be the two users.
-#   shared_save.sh TALVE_EXECUTABLE
+#   shared_save.sh TALVE_EXECUTABLE START_UP_QUOTE_FILE
 set -eu
 talve_exe=$1
+expected=$2
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: needs root, to be the quote's owner and a colleague (setpriv)"
     exit 77
@@ -40,8 +41,6 @@ xdotool windowfocus --sync "$window"
 save_as "$window" "$quote"
 
 # Right after start-up: two empty lines, the bare customer labels and the total label.
-expected="$work/expected.txt"
-printf '\r\n\r\nDatos del Cliente\r\nNombre : \r\nDirecci\363n : \r\nC\351dula : \r\nTel\351fono : \r\n\r\nTOTAL : U$S \r\n' >"$expected"
 tries=0
 until cmp -s "$quote" "$expected"; do
     tries=$((tries + 1))

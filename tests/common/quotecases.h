@@ -16,6 +16,31 @@ inline QByteArray savedBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// The window's empty quotes, with every customer box empty: right after start-up the
+// article list holds one empty line, after "Cancelar" none; a TOTAL with nothing
+// chosen writes "U$S    0.00" into the total box.
+namespace StartUp {
+inline const QStringList articleLines{QString()};
+inline const QByteArray fileBytes("\r\n"
+                                  "\r\n"
+                                  "Datos del Cliente\r\n"
+                                  "Nombre : \r\n"
+                                  "Direcci\xF3n : \r\n"
+                                  "C\xE9"
+                                  "dula : \r\n"
+                                  "Tel\xE9"
+                                  "fono : \r\n"
+                                  "\r\n"
+                                  "TOTAL : U$S \r\n");
+} // namespace StartUp
+namespace AfterCancelar {
+inline const QByteArray fileBytes = StartUp::fileBytes.mid(2);
+} // namespace AfterCancelar
+namespace EmptyTotal {
+inline const QString totalText = QStringLiteral("U$S    0.00");
+inline const QByteArray fileBytes = AfterCancelar::fileBytes.chopped(2) + "U$S    0.00\r\n";
+} // namespace EmptyTotal
+
 // A customer with accented particulars buys a Pentium II 333 with 6.5 GB of disk,
 // 64 MB of memory, a 17' monitor and a mouse: 1410 dollars.
 namespace WorkedCase {
@@ -30,7 +55,7 @@ inline const QStringList priceTexts{QStringLiteral("470.00"), QStringLiteral("17
                                     QStringLiteral("150.00"), QStringLiteral("500.00"),
                                     QStringLiteral("120.00")};
 inline const QString totalText = QStringLiteral("U$S 1410.00");
-inline const TCustomer customer{QStringLiteral("José Pérez"),
+inline const TCustomer customer{QStringLiteral("José Pérez Núñez"),
                                 QStringLiteral("Av. Italia 1234, Montevideo"),
                                 QStringLiteral("1.234.567-8"), QStringLiteral("099 123 456")};
 inline const QByteArray fileBytes("Procesador Pentium II 333 Mhz\r\n"
@@ -40,7 +65,8 @@ inline const QByteArray fileBytes("Procesador Pentium II 333 Mhz\r\n"
                                   "Microsoft IntelliMouse\r\n"
                                   "\r\n"
                                   "Datos del Cliente\r\n"
-                                  "Nombre : Jos\xE9 P\xE9rez\r\n"
+                                  "Nombre : Jos\xE9 P\xE9rez N\xFA\xF1"
+                                  "ez\r\n"
                                   "Direcci\xF3n : Av. Italia 1234, Montevideo\r\n"
                                   "C\xE9"
                                   "dula : 1.234.567-8\r\n"

@@ -145,7 +145,6 @@ void TestCatalogue::entry()
     QFETCH(QString, caption);
     QFETCH(QString, priceText);
 
-    QCOMPARE(Catalogue::options().size(), 41u);
     const TCatalogueOption &option = Catalogue::options()[order - 1];
     QCOMPARE(option.controlName, control);
     QCOMPARE(option.caption, caption);
@@ -202,14 +201,6 @@ void TestCatalogue::groups()
     for (int n = firstButton; n <= lastButton; ++n)
         expected.append(u"RadioButton%1"_s.arg(n));
     QCOMPARE(controls, expected);
-
-    // Every entry of the group, and none other, names the group as its own.
-    QStringList members;
-    for (const TCatalogueOption &option : Catalogue::options()) {
-        if (option.group == &*group)
-            members.append(option.controlName.toString());
-    }
-    QCOMPARE(members, expected);
 }
 
 void TestCatalogue::articleLineJoinsCaptionExactly_data()

@@ -6,13 +6,14 @@
 using namespace Qt::StringLiterals;
 using namespace QuoteCases;
 
+Q_DECLARE_METATYPE(TCustomer)
+
 class TestQuoteFile : public QObject {
     Q_OBJECT
 
 private slots:
     void bytes_data();
     void bytes();
-    void workedCaseByteForByte();
     void bytesRefuseWhatTheFileCannotHold_data();
     void bytesRefuseWhatTheFileCannotHold();
 };
@@ -20,44 +21,30 @@ private slots:
 void TestQuoteFile::bytes_data()
 {
     QTest::addColumn<QStringList>("memoLines");
+    QTest::addColumn<TCustomer>("customer");
     QTest::addColumn<QString>("totalBox");
-    QTest::addColumn<int>("size");
-    QTest::addColumn<QByteArray>("head");
-    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("right after start-up")
-        << QStringList{QString()} << QString() << 88 << QByteArray("\r\n\r\nDatos del Cliente\r\n")
-        << QByteArray("\r\n\r\nTOTAL : U$S \r\n");
-    QTest::newRow("after clearing")
-        << QStringList() << QString() << 86 << QByteArray("\r\nDatos del Cliente\r\n")
-        << QByteArray("\r\n\r\nTOTAL : U$S \r\n");
-    QTest::newRow("after an empty total")
-        << QStringList() << u"U$S    0.00"_s << 97 << QByteArray("\r\nDatos del Cliente\r\n")
-        << QByteArray("\r\n\r\nTOTAL : U$S U$S    0.00\r\n");
+    QTest::newRow("right after start-up: 88 bytes")
+        << StartUp::articleLines << TCustomer{} << QString() << StartUp::fileBytes;
+    QTest::newRow("after clearing: 86 bytes")
+        << QStringList() << TCustomer{} << QString() << AfterCancelar::fileBytes;
+    QTest::newRow("after an empty total: 97 bytes")
+        << QStringList() << TCustomer{} << EmptyTotal::totalText << EmptyTotal::fileBytes;
+    QTest::newRow("worked case: 13 lines") << WorkedCase::articleLines << WorkedCase::customer
+                                           << WorkedCase::totalText << WorkedCase::fileBytes;
 }
 
 void TestQuoteFile::bytes()
 {
     QFETCH(QStringList, memoLines);
+    QFETCH(TCustomer, customer);
     QFETCH(QString, totalBox);
-    QFETCH(int, size);
-    QFETCH(QByteArray, head);
-    QFETCH(QByteArray, tail);
+    QFETCH(QByteArray, expected);
 
-    const QByteArray bytes = TQuoteFile(memoLines, {}, totalBox).bytes();
-    QCOMPARE(bytes.size(), size);
-    QVERIFY(bytes.startsWith(head));
-    QVERIFY(bytes.endsWith(tail));
-    QVERIFY(bytes.contains("\r\nNombre : \r\nDirecci\xF3n : \r\nC\xE9"
-                           "dula : \r\nTel\xE9"
-                           "fono : \r\n"));
-}
-
-void TestQuoteFile::workedCaseByteForByte()
-{
-    const TQuoteFile file(WorkedCase::articleLines, WorkedCase::customer, WorkedCase::totalText);
-    QCOMPARE(file.lines().size(), 13);
-    QCOMPARE(file.bytes(), WorkedCase::fileBytes);
+    const TQuoteFile file(memoLines, customer, totalBox);
+    QCOMPARE(file.lines().size(), memoLines.size() + 8);
+    QCOMPARE(file.bytes(), expected);
 }
 
 void TestQuoteFile::bytesRefuseWhatTheFileCannotHold_data()

@@ -1,11 +1,13 @@
 #include "catalogue.h"
 #include "formtest.h"
+#include "quotecases.h"
 #include "tsavedialog.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
+using namespace QuoteCases;
 
 namespace {
 
@@ -58,7 +60,7 @@ void TestResetExit::cancelarRightAfterStartUp()
     FormContents cleared;
     cleared.edits = QStringList(5, QString());
     QCOMPARE(contents(), cleared);
-    QCOMPARE(QFile(save(u"vacio.txt"_s)).size(), 86);
+    QCOMPARE(savedBytes(save(u"vacio.txt"_s)), AfterCancelar::fileBytes);
 }
 
 void TestResetExit::cancelarAfterEverything()
@@ -90,7 +92,7 @@ void TestResetExit::cancelarAfterEverything()
     });
     click(u"Button1"_s);
     QCOMPARE(proposed, keptPath);
-    QCOMPARE(QFile(keptPath).size(), 86);
+    QCOMPARE(savedBytes(keptPath), AfterCancelar::fileBytes);
 }
 
 void TestResetExit::closeAsksNothing_data()

@@ -18,6 +18,8 @@
 using namespace Qt::StringLiterals;
 using namespace QuoteCases;
 
+Q_DECLARE_METATYPE(TCustomer)
+
 namespace {
 
 // The user's answer in the save dialog: this path, and the path the dialog proposed.
@@ -98,9 +100,8 @@ class TestSaveQuote : public FormTest {
     Q_OBJECT
 
 private slots:
-    void saveRightAfterStartUp();
-    void saveAfterEmptyTotal();
-    void workedCaseByteForByte();
+    void save_data();
+    void save();
     void defaultExtension_data();
     void defaultExtension();
     void savingTwiceReplaces();
@@ -114,40 +115,39 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestSaveQuote::saveRightAfterStartUp()
+void TestSaveQuote::save_data()
 {
-    const QString path = m_dir.filePath(u"inicio.txt"_s);
-    TSaveDialog::queueAnswer(choosePath(path));
-    click(u"Button1"_s);
-    const QByteArray bytes = savedBytes(path);
-    QCOMPARE(bytes.size(), 88);
-    QVERIFY(bytes.startsWith("\r\n\r\nDatos del Cliente\r\n"));
+    QTest::addColumn<TCustomer>("customer");
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<bool>("total");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("right after start-up")
+        << TCustomer{} << QStringList() << false << StartUp::fileBytes;
+    QTest::newRow("after an empty total")
+        << TCustomer{} << QStringList() << true << EmptyTotal::fileBytes;
+    QTest::newRow("worked case") << WorkedCase::customer << WorkedCase::choices << true
+                                 << WorkedCase::fileBytes;
 }
 
-void TestSaveQuote::saveAfterEmptyTotal()
+void TestSaveQuote::save()
 {
-    const QString path = m_dir.filePath(u"vacio.txt"_s);
-    click(u"Button4"_s);
-    TSaveDialog::queueAnswer(choosePath(path));
-    click(u"Button1"_s);
-    const QByteArray bytes = savedBytes(path);
-    QCOMPARE(bytes.size(), 97);
-    QVERIFY(bytes.startsWith("\r\nDatos del Cliente\r\n"));
-    QVERIFY(bytes.endsWith("\r\n\r\nTOTAL : U$S U$S    0.00\r\n"));
-}
+    QFETCH(TCustomer, customer);
+    QFETCH(QStringList, choices);
+    QFETCH(bool, total);
+    QFETCH(QByteArray, expected);
 
-void TestSaveQuote::workedCaseByteForByte()
-{
-    type(u"Edit1"_s, WorkedCase::customer.name);
-    type(u"Edit2"_s, WorkedCase::customer.address);
-    type(u"Edit5"_s, WorkedCase::customer.identityCard);
-    type(u"Edit3"_s, WorkedCase::customer.telephone);
-    choose(WorkedCase::choices);
-    click(u"Button4"_s);
-    const QString path = m_dir.filePath(u"perez.txt"_s);
+    type(u"Edit1"_s, customer.name);
+    type(u"Edit2"_s, customer.address);
+    type(u"Edit5"_s, customer.identityCard);
+    type(u"Edit3"_s, customer.telephone);
+    choose(choices);
+    if (total)
+        click(u"Button4"_s);
+    const QString path = m_dir.filePath(u"cliente.txt"_s);
     TSaveDialog::queueAnswer(choosePath(path));
     click(u"Button1"_s);
-    QCOMPARE(savedBytes(path), WorkedCase::fileBytes);
+    QCOMPARE(savedBytes(path), expected);
 }
 
 void TestSaveQuote::defaultExtension_data()
@@ -170,7 +170,7 @@ void TestSaveQuote::defaultExtension()
     QVERIFY(QDir(m_dir.path()).mkpath(u"c.d"_s));
     TSaveDialog::queueAnswer(choosePath(m_dir.filePath(typed)));
     click(u"Button1"_s);
-    QCOMPARE(savedBytes(m_dir.filePath(saved)).size(), 88);
+    QCOMPARE(savedBytes(m_dir.filePath(saved)), StartUp::fileBytes);
     QVERIFY(QFile::remove(m_dir.filePath(saved)));
 }
 

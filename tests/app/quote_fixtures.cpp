@@ -1,0 +1,24 @@
+// Writes the shared quote cases' expected files into a folder, for the display tests
+// written in shell, so that each expectation is typed once, in quotecases.h.
+//   quote_fixtures FOLDER
+
+#include "quotecases.h"
+
+#include <QFile>
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2)
+        return 2;
+    const QString folder = QFile::decodeName(argv[1]);
+    const std::pair<const char *, const QByteArray &> cases[] = {
+        {"start_up.txt", QuoteCases::StartUp::fileBytes},
+        {"worked_case.txt", QuoteCases::WorkedCase::fileBytes},
+    };
+    for (const auto &[name, bytes] : cases) {
+        QFile file(folder + u'/' + QLatin1String(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+            return 1;
+    }
+    return 0;
+}
