@@ -145,6 +145,16 @@ public:
         nlink_t links = 0;
         QByteArrayList attributes;
         QByteArray secondName;
+
+        // Who the file belongs to and what it is, to compare in one line.
+        QString ownership() const
+        {
+            return u"%1:%2 %3, %4 links, attributes %5"_s.arg(uid)
+                .arg(gid)
+                .arg(uint(mode), 4, 8, QChar(u'0'))
+                .arg(links)
+                .arg(QString::fromLatin1(attributes.join(' ')));
+        }
     };
 
     Identity identity() const
@@ -323,11 +333,7 @@ void TestSaveFaults::fault()
     if (written.exitCode == 0) {
         QCOMPARE(QString::fromLatin1(now.bytes.toHex()), quoteBytesSaved());
         if (stage.info().earlier) {
-            QCOMPARE(now.uid, earlier.uid);
-            QCOMPARE(now.gid, earlier.gid);
-            QCOMPARE(now.mode, earlier.mode);
-            QCOMPARE(now.links, earlier.links);
-            QCOMPARE(now.attributes, earlier.attributes);
+            QCOMPARE(now.ownership(), earlier.ownership());
             if (stage.info().secondName)
                 QCOMPARE(now.secondName, now.bytes);
         } else {
@@ -340,11 +346,7 @@ void TestSaveFaults::fault()
                  qPrintable(written.message));
         QCOMPARE(now.bytes, earlier.bytes);
         QCOMPARE(now.inode, earlier.inode);
-        QCOMPARE(now.uid, earlier.uid);
-        QCOMPARE(now.gid, earlier.gid);
-        QCOMPARE(now.mode, earlier.mode);
-        QCOMPARE(now.links, earlier.links);
-        QCOMPARE(now.attributes, earlier.attributes);
+        QCOMPARE(now.ownership(), earlier.ownership());
         QCOMPARE(now.secondName, earlier.secondName);
     }
 
@@ -380,13 +382,8 @@ void TestSaveFaults::kill()
     const QString newBytes = quoteBytesSaved();
     const QString bytes = QString::fromLatin1(now.bytes.toHex());
     QVERIFY2(bytes == newBytes || now.bytes == earlier.bytes, qPrintable(bytes));
-    if (stage.info().earlier) {
-        QCOMPARE(now.uid, earlier.uid);
-        QCOMPARE(now.gid, earlier.gid);
-        QCOMPARE(now.mode, earlier.mode);
-        QCOMPARE(now.links, earlier.links);
-        QCOMPARE(now.attributes, earlier.attributes);
-    }
+    if (stage.info().earlier)
+        QCOMPARE(now.ownership(), earlier.ownership());
 
     const Written next = stage.save();
     QCOMPARE(next.message, QString());
