@@ -94,9 +94,17 @@ start_desktop() {
     esac
 }
 
-# Prints the id of the window with exactly this caption, waiting for it to appear.
+# Prints the id of the window with exactly this caption, waiting up to twenty seconds
+# for it to appear. Each look is a new xdotool: one that meets a window closing while
+# it reads it (a dialog going away) dies of BadWindow, and the next look goes on.
 find_window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+    tries=0
+    while [ "$tries" -lt 400 ]; do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        [ -z "$found" ] || { echo "$found"; return 0; }
+        tries=$((tries + 1))
+        sleep 0.05
+    done
 }
 
 # Presses "Grabar" in the main window with this id and gives its save dialog this
