@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quotefile.h"
 #include "tapplication.h"
 #include "tform1.h"
 #include "tlistbox.h"
@@ -85,6 +86,14 @@ protected:
     }
 
     void type(const QString &name, const QString &text) const { type(control(name), text); }
+
+    void enter(const TCustomer &customer) const
+    {
+        type(QStringLiteral("Edit1"), customer.name);
+        type(QStringLiteral("Edit2"), customer.address);
+        type(QStringLiteral("Edit5"), customer.identityCard);
+        type(QStringLiteral("Edit3"), customer.telephone);
+    }
 
     QStringList listItems() const
     {

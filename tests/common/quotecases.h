@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QStringList>
 
 // Quotes the suites share, written out independently of the catalogue.
@@ -95,5 +96,51 @@ inline const QStringList priceTexts{QStringLiteral("210.00"), QStringLiteral("59
                                     QStringLiteral("120.00")};
 inline const QString totalText = QStringLiteral("U$S 1640.00");
 } // namespace EveryExtra
+
+// The dearest option of every group and every extra: 6380 dollars, in more lines than
+// the article list shows at once.
+namespace Dearest {
+inline const QStringList choices =
+    QStringList{QStringLiteral("RadioButton7"),  QStringLiteral("RadioButton14"),
+                QStringLiteral("RadioButton18"), QStringLiteral("RadioButton22"),
+                QStringLiteral("RadioButton24"), QStringLiteral("RadioButton29")} +
+    EveryExtra::choices;
+inline const QStringList articleLines =
+    QStringList{QStringLiteral("Procesador Pentium III 550 Mhz"),
+                QStringLiteral("Disco Rígido de 15.0 GygaBytes"),
+                QStringLiteral("128 MegaBytes de Memoria RAM"),
+                QStringLiteral("Monitor SVGA 17' con 12MB video"),
+                QStringLiteral("Con DVD 4X+T. Sonido 32Bits"),
+                QStringLiteral("Impresora Canon Laser 2300 LX")} +
+    EveryExtra::articleLines;
+inline const QStringList priceTexts =
+    QStringList{QStringLiteral("740.00"), QStringLiteral("300.00"), QStringLiteral("290.00"),
+                QStringLiteral("540.00"), QStringLiteral("910.00"), QStringLiteral("1960.00")} +
+    EveryExtra::priceTexts;
+inline const QString totalText = QStringLiteral("U$S 6380.00");
+} // namespace Dearest
+
+// What TOTAL shows for a choice, in the core and in the window alike.
+struct Computed {
+    const char *name;
+    QStringList choices, articleLines, priceTexts;
+    double total;
+    QString totalText;
+};
+inline const QList<Computed> computed{
+    {"nothing", {}, {}, {}, 0, EmptyTotal::totalText},
+    {"only the two nothing options",
+     {QStringLiteral("RadioButton28"), QStringLiteral("RadioButton34")},
+     {},
+     {},
+     0,
+     EmptyTotal::totalText},
+    {"worked case", WorkedCase::choices, WorkedCase::articleLines, WorkedCase::priceTexts, 1410,
+     WorkedCase::totalText},
+    {"every extra", EveryExtra::choices, EveryExtra::articleLines, EveryExtra::priceTexts, 1640,
+     EveryExtra::totalText},
+    {"dearest", Dearest::choices, Dearest::articleLines, Dearest::priceTexts, 6380,
+     Dearest::totalText},
+};
 
 } // namespace QuoteCases

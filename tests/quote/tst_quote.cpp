@@ -42,30 +42,9 @@ void TestQuote::compute_data()
     QTest::addColumn<double>("total");
     QTest::addColumn<QString>("totalText");
 
-    QTest::newRow("nothing") << QStringList() << QStringList() << QStringList() << 0.0
-                             << u"U$S    0.00"_s;
-    QTest::newRow("only the two nothing options")
-        << QStringList{u"RadioButton28"_s, u"RadioButton34"_s} << QStringList() << QStringList()
-        << 0.0 << u"U$S    0.00"_s;
-    QTest::newRow("worked case") << WorkedCase::choices << WorkedCase::articleLines
-                                 << WorkedCase::priceTexts << 1410.0 << WorkedCase::totalText;
-    QTest::newRow("every extra") << EveryExtra::choices << EveryExtra::articleLines
-                                 << EveryExtra::priceTexts << 1640.0 << EveryExtra::totalText;
-    QTest::newRow("dearest quote")
-        << QStringList{u"RadioButton7"_s,  u"RadioButton14"_s, u"RadioButton18"_s,
-                       u"RadioButton22"_s, u"RadioButton24"_s, u"RadioButton29"_s} +
-               EveryExtra::choices
-        << QStringList{u"Procesador Pentium III 550 Mhz"_s,  u"Disco Rígido de 15.0 GygaBytes"_s,
-                       u"128 MegaBytes de Memoria RAM"_s,    u"Monitor SVGA 17' con 12MB video"_s,
-                       u"Con DVD 4X+T. Sonido 32Bits"_s,     u"Impresora Canon Laser 2300 LX"_s,
-                       u"Scanner de mesa 1200x1200dpi"_s,    u"CD Recorder 6.0 X"_s,
-                       u"Digital Camcorder KODAK"_s,         u"Data/Voice/Fax Modem 56.6Kbps"_s,
-                       u"Tarjeta aceleradora de gráficos"_s, u"Tarjeta para T.V. y Radio"_s,
-                       u"Microsoft IntelliMouse"_s}
-        << QStringList{u"740.00"_s,  u"300.00"_s, u"290.00"_s, u"540.00"_s, u"910.00"_s,
-                       u"1960.00"_s, u"210.00"_s, u"590.00"_s, u"190.00"_s, u"110.00"_s,
-                       u"220.00"_s,  u"200.00"_s, u"120.00"_s}
-        << 6380.0 << u"U$S 6380.00"_s;
+    for (const Computed &c : computed)
+        QTest::newRow(c.name) << c.choices << c.articleLines << c.priceTexts << c.total
+                              << c.totalText;
 }
 
 void TestQuote::compute()

@@ -1,5 +1,6 @@
 #include "catalogue.h"
 #include "formtest.h"
+#include "quotecases.h"
 #include "tsavedialog.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
+using namespace QuoteCases;
 
 namespace {
 
@@ -95,21 +97,20 @@ void TestSoak::quoteAfterQuote()
             memoryAfterWarmUp = memoryInUse();
             fdsAfterWarmUp = openDescriptors();
         }
-        type(u"Edit1"_s, u"José Pérez"_s);
-        chooseFor(cycle);
+        // The last quote is the worked case, to find on disk whole.
+        const bool last = cycle == cycles - 1;
+        if (last) {
+            enter(WorkedCase::customer);
+            choose(WorkedCase::choices);
+        } else {
+            type(u"Edit1"_s, WorkedCase::customer.name);
+            chooseFor(cycle);
+        }
         form().Button4Click();
         TSaveDialog::queueAnswer([&path](const QString &) { return path; });
         form().Button1Click();
-        if (cycle == cycles - 1) {
-            // The last quote on disk, whole: its processor line first, the name kept.
-            QFile saved(path);
-            QVERIFY(saved.open(QIODevice::ReadOnly));
-            const QByteArray bytes = saved.readAll();
-            const int processor = cycle % 7;
-            QVERIFY(bytes.startsWith(
-                Catalogue::articleLine(Catalogue::options()[processor])->toLatin1() + "\r\n"));
-            QVERIFY(bytes.contains("Nombre : Jos\xE9 P\xE9rez\r\n"));
-        }
+        if (last)
+            QCOMPARE(savedBytes(path), WorkedCase::fileBytes);
         form().Button2Click();
         // What an idle event loop does between a user's clicks.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

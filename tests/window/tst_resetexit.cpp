@@ -11,11 +11,9 @@ using namespace QuoteCases;
 
 namespace {
 
-const QStringList everything{u"RadioButton7"_s,  u"RadioButton14"_s, u"RadioButton18"_s,
-                             u"RadioButton22"_s, u"RadioButton28"_s, u"RadioButton34"_s,
-                             u"CheckBox1"_s,     u"CheckBox2"_s,     u"CheckBox3"_s,
-                             u"CheckBox4"_s,     u"CheckBox5"_s,     u"CheckBox6"_s,
-                             u"CheckBox7"_s};
+// An option in every group, the nothing options last, and every extra.
+const QStringList everything =
+    Dearest::choices + QStringList{u"RadioButton28"_s, u"RadioButton34"_s};
 
 } // namespace
 

@@ -137,10 +137,7 @@ void TestSaveQuote::save()
     QFETCH(bool, total);
     QFETCH(QByteArray, expected);
 
-    type(u"Edit1"_s, customer.name);
-    type(u"Edit2"_s, customer.address);
-    type(u"Edit5"_s, customer.identityCard);
-    type(u"Edit3"_s, customer.telephone);
+    enter(customer);
     choose(choices);
     if (total)
         click(u"Button4"_s);
@@ -179,13 +176,12 @@ void TestSaveQuote::savingTwiceReplaces()
     const QString path = m_dir.filePath(u"dos.txt"_s);
     TSaveDialog::queueAnswer(choosePath(path));
     click(u"Button1"_s);
-    click(u"CheckBox2"_s);
+    enter(WorkedCase::customer);
+    choose(WorkedCase::choices);
     click(u"Button4"_s);
     TSaveDialog::queueAnswer(choosePath(path));
     click(u"Button1"_s);
-    const QByteArray bytes = savedBytes(path);
-    QVERIFY(bytes.startsWith("CD Recorder 6.0 X\r\n\r\nDatos del Cliente\r\n"));
-    QVERIFY(bytes.endsWith("TOTAL : U$S U$S  590.00\r\n"));
+    QCOMPARE(savedBytes(path), WorkedCase::fileBytes);
 }
 
 void TestSaveQuote::keptPathIsProposedAgain()
@@ -246,9 +242,8 @@ void TestSaveQuote::failure()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(earlier);
     }
-    type(u"Edit1"_s, u"José Pérez"_s);
-    choose({u"RadioButton7"_s, u"RadioButton14"_s, u"RadioButton18"_s, u"RadioButton22"_s,
-            u"RadioButton24"_s, u"RadioButton29"_s, u"CheckBox1"_s, u"CheckBox2"_s});
+    enter(WorkedCase::customer);
+    choose(Dearest::choices);
     click(u"Button4"_s);
     const FormContents before = contents();
 

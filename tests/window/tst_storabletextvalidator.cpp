@@ -74,6 +74,12 @@ void TestStorableTextValidator::edit_data()
     // The letter before the change is filtered again, for an accent to join it.
     QTest::newRow("accent typed alone after its letter")
         << u"Jose"_s << 4 << 0 << u"\u0301"_s << u"Jos\u00E9"_s << 4;
+    QTest::newRow("accent typed alone in the middle")
+        << u"Cotizacion"_s << 9 << 0 << u"\u0301"_s << u"Cotizaci\u00F3n"_s << 9;
+    QTest::newRow("tilde typed alone after its letter")
+        << u"Nun"_s << 3 << 0 << u"\u0303"_s << u"Nu\u00F1"_s << 3;
+    QTest::newRow("accent typed at the start is left out")
+        << u"abc"_s << 0 << 0 << u"\u0301"_s << u"abc"_s << 0;
     QTest::newRow("into an empty box") << QString() << 0 << 0 << u"😀 €"_s << u" €"_s << 2;
 }
 

@@ -31,9 +31,6 @@ Q_DECLARE_METATYPE(ScrollPath)
 class TestTForm1 : public FormTest {
     Q_OBJECT
 
-private:
-    static QStringList dearestQuote();
-
 private slots:
     void controls_data();
     void controls();
@@ -484,16 +481,9 @@ void TestTForm1::pricesStandLevelWithArticleLines_data()
     QTest::newRow("Cancelar and TOTAL after the wheel over ListBox1") << ScrollPath([=, this] {
         wheel("ListBox1", 3)();
         click(u"Button2"_s);
-        choose(dearestQuote());
+        choose(Dearest::choices);
         click(u"Button4"_s);
     }) << 0;
-}
-
-QStringList TestTForm1::dearestQuote()
-{
-    return QStringList{u"RadioButton7"_s,  u"RadioButton14"_s, u"RadioButton18"_s,
-                       u"RadioButton22"_s, u"RadioButton24"_s, u"RadioButton29"_s} +
-           EveryExtra::choices;
 }
 
 void TestTForm1::pricesStandLevelWithArticleLines()
@@ -502,16 +492,14 @@ void TestTForm1::pricesStandLevelWithArticleLines()
     QFETCH(int, firstLineShown);
 
     // The dearest quote has more lines than the memo shows.
-    choose(dearestQuote());
+    choose(Dearest::choices);
     click(u"Button4"_s);
     auto *memo = control<TMemo>(u"Memo1"_s);
     auto *prices = control<QListWidget>(u"ListBox1"_s);
     const QStringList lines = memo->lines();
     const QStringList priceTexts = listItems();
-    QCOMPARE(lines.size(), 13);
-    QCOMPARE(priceTexts, QStringList({u"740.00"_s, u"300.00"_s, u"290.00"_s, u"540.00"_s,
-                                      u"910.00"_s, u"1960.00"_s}) +
-                             EveryExtra::priceTexts);
+    QCOMPARE(lines, Dearest::articleLines);
+    QCOMPARE(priceTexts, Dearest::priceTexts);
 
     path();
     QTest::qWait(20); // what a user sees once the event loop has caught up
@@ -698,29 +686,22 @@ void TestTForm1::accentsCompose_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<int>("cursor");
-    QTest::addColumn<QString>("entered");
-    QTest::addColumn<bool>("pasted"); // else typed, key by key
+    QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("cursorAfter");
 
-    QTest::newRow("pasted decomposed")
-        << QString() << 0 << u"Cotizacio\u0301n"_s << true << u"Cotización"_s << 10;
-    QTest::newRow("pasted accent joins the letter before the cursor")
-        << u"Jose"_s << 4 << u"\u0301 Pe\u0301rez"_s << true << u"José Pérez"_s << 10;
-    QTest::newRow("typed accent joins the letter before the cursor")
-        << u"Cotizacion"_s << 9 << u"\u0301"_s << false << u"Cotización"_s << 9;
-    QTest::newRow("typed letter and accent")
-        << u"Nu"_s << 2 << u"n\u0303ez"_s << false << u"Nuñez"_s << 5;
-    QTest::newRow("accent at the start is left out")
-        << u"abc"_s << 0 << u"\u0301"_s << false << u"abc"_s << 0;
+    QTest::newRow("decomposed") << QString() << 0 << u"Cotizacio\u0301n"_s << u"Cotización"_s << 10;
+    QTest::newRow("an accent first joins the letter before the cursor")
+        << u"Jose"_s << 4 << u"\u0301 Pe\u0301rez"_s << u"José Pérez"_s << 10;
 }
 
+// Pasted into a name box through the clipboard, a decomposed text arrives composed and
+// the cursor stands after it; typed accents are the filter's own cases.
 void TestTForm1::accentsCompose()
 {
     QFETCH(QString, before);
     QFETCH(int, cursor);
-    QFETCH(QString, entered);
-    QFETCH(bool, pasted);
+    QFETCH(QString, pasted);
     QFETCH(QString, after);
     QFETCH(int, cursorAfter);
 
@@ -728,14 +709,8 @@ void TestTForm1::accentsCompose()
     name->setFocus(Qt::OtherFocusReason);
     name->setText(before);
     name->setCursorPosition(cursor);
-    if (pasted) {
-        QGuiApplication::clipboard()->setText(entered);
-        QTest::keySequence(name, QKeySequence::Paste);
-    } else {
-        // As a keyboard layout delivers them: keyClicks takes Latin-1 only.
-        for (const QChar c : entered)
-            QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keySequence(name, QKeySequence::Paste);
     QCOMPARE(name->text(), after);
     QCOMPARE(name->cursorPosition(), cursorAfter);
 }
@@ -747,16 +722,12 @@ void TestTForm1::total_data()
     QTest::addColumn<QStringList>("prices");
     QTest::addColumn<QString>("totalText");
 
-    QTest::newRow("nothing chosen")
-        << QStringList() << QStringList() << QStringList() << u"U$S    0.00"_s;
-    QTest::newRow("only the nothing options") << QStringList{u"RadioButton28"_s, u"RadioButton34"_s}
-                                              << QStringList() << QStringList() << u"U$S    0.00"_s;
-    QStringList anyOrder = WorkedCase::choices;
-    std::reverse(anyOrder.begin(), anyOrder.end());
-    QTest::newRow("worked case, chosen in any order")
-        << anyOrder << WorkedCase::articleLines << WorkedCase::priceTexts << WorkedCase::totalText;
-    QTest::newRow("every extra") << EveryExtra::choices << EveryExtra::articleLines
-                                 << EveryExtra::priceTexts << EveryExtra::totalText;
+    // In the window the choices are clicked in the reverse order: the catalogue's order
+    // holds whatever the order of clicking.
+    for (const Computed &c : computed) {
+        const QStringList clicks(c.choices.crbegin(), c.choices.crend());
+        QTest::newRow(c.name) << clicks << c.articleLines << c.priceTexts << c.totalText;
+    }
     QTest::newRow("an extra ticked twice is not chosen")
         << QStringList{u"RadioButton31"_s, u"CheckBox2"_s, u"CheckBox2"_s}
         << QStringList{u"Impresora Lexmark 3600"_s} << QStringList{u"670.00"_s} << u"U$S  670.00"_s;
