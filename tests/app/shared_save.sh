@@ -28,10 +28,28 @@ printf 'an earlier quote\r\n' >"$quote"
 chown 2001:2000 "$quote"
 chmod 0660 "$quote"
 
+# The checkout may lie in a home no one else may enter (root's is 0700): the colleague
+# runs a copy of the program, and reads a copy of the leak checker's suppressions.
+cp "$talve_exe" "$work/talve"
+options=""
+old_ifs=$IFS
+IFS=:
+for option in ${LSAN_OPTIONS-}; do
+    case $option in
+    suppressions=*)
+        cp "${option#suppressions=}" "$work/lsan.supp"
+        option="suppressions=$work/lsan.supp"
+        ;;
+    esac
+    options="$options${options:+:}$option"
+done
+IFS=$old_ifs
+[ -z "$options" ] || export LSAN_OPTIONS="$options"
+
 cd "$shared"
 env -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u XDG_CONFIG_HOME -u XDG_RUNTIME_DIR \
     HOME="$work/home" QT_QPA_PLATFORM=xcb \
-    setpriv --reuid=2002 --regid=2002 --groups=2000 -- "$talve_exe" &
+    setpriv --reuid=2002 --regid=2002 --groups=2000 -- "$work/talve" &
 talve=$!
 started_pids="$started_pids $talve"
 

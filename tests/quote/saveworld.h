@@ -119,15 +119,52 @@ struct Written {
     bool killed = false;
 };
 
+// What the shop's other users run and read: copies of the helper and of the leak
+// checker's suppressions, in a folder they may enter wherever the checkout lies (a
+// home such as root's is 0700), and the environment that names the copy.
+class HandedOver {
+public:
+    static const HandedOver &get()
+    {
+        static const HandedOver handedOver;
+        return handedOver;
+    }
+    QString writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+private:
+    HandedOver()
+    {
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::ExeOther);
+        writer = m_dir.filePath(u"quote_write"_s);
+        QFile::copy(QStringLiteral(QUOTE_WRITE), writer);
+        if (!environment.contains(u"LSAN_OPTIONS"_s))
+            return;
+        QStringList options = environment.value(u"LSAN_OPTIONS"_s).split(u':');
+        for (QString &option : options) {
+            if (option.startsWith(u"suppressions="_s)) {
+                const QString copy = m_dir.filePath(u"lsan.supp"_s);
+                QFile::copy(option.mid(13), copy);
+                option = u"suppressions="_s + copy;
+            }
+        }
+        environment.insert(u"LSAN_OPTIONS"_s, options.join(u':'));
+    }
+    QTemporaryDir m_dir;
+};
+
 // The helper, saving `articles` article lines to `path` as `user`; `fault` is passed on
 // to it (see quote_write.cpp).
 inline QProcess *startWriter(User user, const QString &path, int articles,
                              const QString &sizeLimit = {}, const QString &fault = {})
 {
-    QStringList args{QStringLiteral(QUOTE_WRITE), path, QString::number(articles)};
+    const bool other = isRoot() && user != User::Root;
+    QStringList args{other ? HandedOver::get().writer : QStringLiteral(QUOTE_WRITE), path,
+                     QString::number(articles)};
     if (!fault.isEmpty())
         args.append(fault);
-    if (isRoot() && user != User::Root) {
+    if (other) {
         args = QStringList{u"setpriv"_s, u"--reuid=%1"_s.arg(uidOf(user)),
                            u"--regid=%1"_s.arg(gidOf(user)), u"--groups=%1"_s.arg(staff), u"--"_s} +
                args;
@@ -135,6 +172,8 @@ inline QProcess *startWriter(User user, const QString &path, int articles,
     if (!sizeLimit.isEmpty())
         args = QStringList{u"prlimit"_s, u"--fsize=%1"_s.arg(sizeLimit), u"--"_s} + args;
     auto *process = new QProcess;
+    if (other)
+        process->setProcessEnvironment(HandedOver::get().environment);
     process->start(args.takeFirst(), args);
     return process;
 }
