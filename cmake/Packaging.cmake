@@ -16,6 +16,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # which it cannot see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, qt6-translations-l10n")
+# Qt's Wayland platform, for a Wayland desktop with no X server beside it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 # Debian's documentation of the package: the licence in its machine-readable copyright
 # format, made from LICENSE so that the two cannot differ, and the changelog, whose

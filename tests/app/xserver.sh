@@ -85,6 +85,23 @@ start_mutter() {
     await wmctrl -m
 }
 
+# Starts GNOME's compositor, headless, as a Wayland-only session runs it: no X server
+# at all. Sets the session's variables and WAYLAND_DISPLAY, and unsets DISPLAY.
+start_wayland_only() {
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    chmod 700 "$XDG_RUNTIME_DIR"
+    made_dirs="$made_dirs $XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+    start_session_bus
+    env -u DISPLAY -u WAYLAND_DISPLAY mutter --wayland --headless --no-x11 \
+        --virtual-monitor 1280x1024 --wayland-display=wayland-talve \
+        >"$XDG_RUNTIME_DIR/mutter.log" 2>&1 &
+    started_pids="$started_pids $!"
+    await test -S "$XDG_RUNTIME_DIR/wayland-talve"
+    unset DISPLAY
+    export WAYLAND_DISPLAY=wayland-talve
+}
+
 # Starts a desktop to test on: an X server alone ("none"), one with openbox or xfwm4,
 # or mutter with Xwayland.
 start_desktop() {
