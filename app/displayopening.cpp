@@ -36,8 +36,8 @@ QByteArray noDisplayLine()
     const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
     // Left to itself, Qt tries Wayland first where WAYLAND_DISPLAY is set, then X11.
     const bool triedX11 = askedPlatforms.isEmpty() || askedPlatforms.contains("xcb");
-    const bool triedWayland = askedPlatforms.contains("wayland") ||
-                              (askedPlatforms.isEmpty() && !wayland.isEmpty());
+    const bool triedWayland =
+        askedPlatforms.contains("wayland") || (askedPlatforms.isEmpty() && !wayland.isEmpty());
     QByteArrayList tried;
     if (triedX11 && !x11.isEmpty())
         tried.append(quoted(x11));
