@@ -5,16 +5,13 @@
 #include <QThread>
 #include <QWidget>
 
-#if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#endif
 
-#if QT_CONFIG(xcb)
 namespace {
 
 // An xcb reply, freed with free() as xcb asks.
@@ -50,11 +47,9 @@ bool supports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t reques
 }
 
 } // namespace
-#endif
 
 std::optional<QMargins> TFrameExtents::request(QWidget &window)
 {
-#if QT_CONFIG(xcb)
     // The offscreen platform answers for X11 too, with no connection.
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
@@ -95,8 +90,5 @@ std::optional<QMargins> TFrameExtents::request(QWidget &window)
         }
         QThread::msleep(1);
     } while (!deadline.hasExpired());
-#else
-    Q_UNUSED(window);
-#endif
     return std::nullopt;
 }

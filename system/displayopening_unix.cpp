@@ -22,8 +22,6 @@ struct HeldMessage {
 
 QtMessageHandler previousHandler = nullptr;
 QList<HeldMessage> held;
-
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 QByteArray askedPlatforms; // QT_QPA_PLATFORM as the user left it
 
 QByteArray quoted(const QByteArray &display) { return '"' + display + '"'; }
@@ -64,13 +62,11 @@ void holdBack(QtMsgType type, const QMessageLogContext &context, const QString &
     end();
     handler(type, context, text);
 }
-#endif
 
 } // namespace
 
 int &begin(int &argc, char **argv)
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     // A platform named on the command line, or one other than a desktop's (offscreen,
     // vnc ...), keeps Qt's own messages.
     for (int i = 1; i < argc; ++i) {
@@ -89,9 +85,6 @@ int &begin(int &argc, char **argv)
     if (askedPlatforms.isEmpty() && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland"); // Wayland should the X server refuse
     previousHandler = qInstallMessageHandler(holdBack);
-#else
-    Q_UNUSED(argv);
-#endif
     return argc;
 }
 
