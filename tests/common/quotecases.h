@@ -75,6 +75,11 @@ inline const QByteArray fileBytes("Procesador Pentium II 333 Mhz\r\n"
                                   "fono : 099 123 456\r\n"
                                   "\r\n"
                                   "TOTAL : U$S U$S 1410.00\r\n");
+// The same quote with the name typed without accents, where the keyboard gives none
+// (Wine's, in the tests).
+inline const QByteArray asciiFileBytes = QByteArray(fileBytes).replace("Jos\xE9 P\xE9rez N\xFA\xF1"
+                                                                       "ez",
+                                                                       "Jose Perez Nunez");
 } // namespace WorkedCase
 
 // Every extra ticked and nothing else: 1640 dollars.

@@ -98,7 +98,12 @@ void TestQuote::totalTextIgnoresCommaLocale()
 {
     // The locale is compiled into the build tree by a CTest fixture (LOCPATH).
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    QVERIFY2(std::setlocale(LC_ALL, "es_UY.UTF-8"), "the es_UY locale is missing");
+#ifdef Q_OS_WIN
+    const char *uruguay = "Spanish_Uruguay.1252";
+#else
+    const char *uruguay = "es_UY.UTF-8";
+#endif
+    QVERIFY2(std::setlocale(LC_ALL, uruguay), "the es_UY locale is missing");
     char printed[32];
     std::snprintf(printed, sizeof printed, "%.2f", 1410.0);
     const QString printfText = QString::fromLatin1(printed);

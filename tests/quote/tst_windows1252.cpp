@@ -2,12 +2,50 @@
 
 #include <QTest>
 
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+#ifdef Q_OS_WIN
+// Windows' own converter of code page 1252, the independent reference for the table.
+// It passes the five bytes the code page leaves undefined through as the C1 controls
+// of the same number, which the code page does not define either: refused here.
+class Reference {
+public:
+    bool valid() const { return true; }
+
+    std::optional<char> encode(char16_t c) const
+    {
+        if (c >= 0x80 && c < 0xA0)
+            return std::nullopt;
+        const auto wide = static_cast<wchar_t>(c);
+        char out[4];
+        BOOL usedDefault = FALSE;
+        const int length = WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, &wide, 1, out,
+                                               sizeof out, nullptr, &usedDefault);
+        if (length != 1 || usedDefault)
+            return std::nullopt;
+        return out[0];
+    }
+
+    std::optional<char16_t> decode(char byte) const
+    {
+        wchar_t out[4];
+        if (MultiByteToWideChar(1252, MB_ERR_INVALID_CHARS, &byte, 1, out, 4) != 1 ||
+            (out[0] >= 0x80 && out[0] < 0xA0))
+            return std::nullopt;
+        return static_cast<char16_t>(out[0]);
+    }
+};
+#else
 // glibc's own CP1252 converter, the independent reference for the table.
 class Iconv {
 public:
@@ -45,6 +83,33 @@ QByteArray utf16le(char16_t c)
     return QByteArray(bytes, 2);
 }
 
+class Reference {
+public:
+    bool valid() const { return m_to.valid() && m_from.valid(); }
+
+    std::optional<char> encode(char16_t c)
+    {
+        const std::optional<QByteArray> out = m_to.convert(utf16le(c));
+        if (!out || out->size() != 1)
+            return std::nullopt;
+        return out->front();
+    }
+
+    std::optional<char16_t> decode(char byte)
+    {
+        const std::optional<QByteArray> out = m_from.convert(QByteArray(1, byte));
+        if (!out || out->size() != 2)
+            return std::nullopt;
+        return static_cast<char16_t>(static_cast<unsigned char>(out->at(0)) |
+                                     static_cast<unsigned char>(out->at(1)) << 8);
+    }
+
+private:
+    Iconv m_to{"CP1252", "UTF-16LE"};
+    Iconv m_from{"UTF-16LE", "CP1252"};
+};
+#endif
+
 } // namespace
 
 class TestWindows1252 : public QObject {
@@ -53,8 +118,8 @@ class TestWindows1252 : public QObject {
 private slots:
     void accentedLetters_data();
     void accentedLetters();
-    void everyCharacterMatchesGlibc();
-    void everyByteDecodesAsGlibc();
+    void everyCharacterMatchesTheSystem();
+    void everyByteDecodesAsTheSystem();
     void encodeRefusesMissingCharacters_data();
     void encodeRefusesMissingCharacters();
     void storableLine_data();
@@ -86,39 +151,36 @@ void TestWindows1252::accentedLetters()
     QCOMPARE(Windows1252::decode(QByteArray(1, static_cast<char>(byte))), letter);
 }
 
-void TestWindows1252::everyCharacterMatchesGlibc()
+void TestWindows1252::everyCharacterMatchesTheSystem()
 {
-    Iconv toCp1252("CP1252", "UTF-16LE");
-    QVERIFY(toCp1252.valid());
+    Reference system;
+    QVERIFY(system.valid());
     int encodable = 0;
     for (char32_t c = 0; c <= 0xFFFF; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF)
             continue; // half of a pair: no character by itself
         const auto unit = static_cast<char16_t>(c);
-        const std::optional<QByteArray> expected = toCp1252.convert(utf16le(unit));
+        const std::optional<char> expected = system.encode(unit);
         const std::optional<char> byte = Windows1252::byteFor(unit);
         QCOMPARE(byte.has_value(), expected.has_value());
         if (byte) {
-            QCOMPARE(QByteArray(1, *byte), *expected);
+            QCOMPARE(*byte, *expected);
             ++encodable;
         }
     }
     QCOMPARE(encodable, 251); // 256 bytes less the five the code page leaves undefined
 }
 
-void TestWindows1252::everyByteDecodesAsGlibc()
+void TestWindows1252::everyByteDecodesAsTheSystem()
 {
-    Iconv fromCp1252("UTF-16LE", "CP1252");
-    QVERIFY(fromCp1252.valid());
+    Reference system;
+    QVERIFY(system.valid());
     for (int b = 0; b < 256; ++b) {
         const QByteArray byte(1, static_cast<char>(b));
-        const std::optional<QByteArray> expected = fromCp1252.convert(byte);
+        const std::optional<char16_t> expected = system.decode(byte[0]);
         const QString decoded = Windows1252::decode(byte);
         QCOMPARE(decoded.size(), 1);
-        if (expected)
-            QCOMPARE(utf16le(decoded[0].unicode()), *expected);
-        else
-            QCOMPARE(decoded[0], QChar(QChar::ReplacementCharacter));
+        QCOMPARE(decoded[0], QChar(expected.value_or(QChar::ReplacementCharacter)));
     }
 }
 

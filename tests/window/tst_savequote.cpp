@@ -11,9 +11,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <csignal>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/resource.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace QuoteCases;
@@ -41,6 +44,7 @@ TSaveDialog::Answer cancel(QString *proposed = nullptr)
     };
 }
 
+#ifdef Q_OS_UNIX
 // Until it goes, files may grow to limit bytes; beyond, a write fails as on a full disk.
 class FileSizeLimit {
 public:
@@ -63,6 +67,7 @@ private:
     rlimit m_previous{};
     void (*m_previousHandler)(int) = nullptr;
 };
+#endif
 
 // Types name, if any, into the next real save dialog that comes up and accepts it,
 // noting the folder the dialog opened in; it stops watching when the returned timer goes.
@@ -234,6 +239,10 @@ void TestSaveQuote::failure()
     QFETCH(int, fileSizeLimit);
     QFETCH(QString, message);
 
+#ifndef Q_OS_UNIX
+    if (fileSizeLimit)
+        QSKIP("Windows has no file size limit to stand for a full disk");
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     const QByteArray earlier = "an earlier quote\r\n";
@@ -249,15 +258,17 @@ void TestSaveQuote::failure()
 
     TSaveDialog::queueAnswer(choosePath(path));
     {
+#ifdef Q_OS_UNIX
         std::optional<FileSizeLimit> limit;
         if (fileSizeLimit)
             limit.emplace(fileSizeLimit);
+#endif
         click(u"Button1"_s);
     }
     QCOMPARE(boxesShown().size(), 1);
     const SeenBox &seen = boxesShown().constFirst();
     QCOMPARE(seen.title, u"Programa de Venta de Computadoras - TALVE"_s);
-    QCOMPARE(seen.text, message.arg(path));
+    QCOMPARE(seen.text, message.arg(QDir::toNativeSeparators(path)));
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(contents(), before);
@@ -275,6 +286,9 @@ void TestSaveQuote::failure()
 
 void TestSaveQuote::realDialogStartsInTheRightFolder()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows shows its own save dialog, not Qt's, and keeps its history itself");
+#endif
     // Another Qt program's dialog history, naming a folder this one must not use. Run
     // by hand, outside the suite's scratch home, the user's own history comes back.
     QTemporaryDir elsewhere;

@@ -4,6 +4,7 @@
 
 #include "quotecases.h"
 
+#include <QDir>
 #include <QFile>
 
 int main(int argc, char *argv[])
@@ -11,9 +12,12 @@ int main(int argc, char *argv[])
     if (argc != 2)
         return 2;
     const QString folder = QFile::decodeName(argv[1]);
+    if (!QDir().mkpath(folder))
+        return 1;
     const std::pair<const char *, const QByteArray &> cases[] = {
         {"start_up.txt", QuoteCases::StartUp::fileBytes},
         {"worked_case.txt", QuoteCases::WorkedCase::fileBytes},
+        {"worked_case_ascii.txt", QuoteCases::WorkedCase::asciiFileBytes},
     };
     for (const auto &[name, bytes] : cases) {
         QFile file(folder + u'/' + QLatin1String(name));

@@ -1,0 +1,77 @@
+#!/bin/sh
+# The portable zip's talve.exe under Wine on a private X server, as a shop runs it:
+# the window appears at its size, centred; the worked case (its particulars typed
+# without accents, which Wine's keyboard garbles), "T O T A L", "Grabar" through the
+# Windows save dialog, the file byte for byte; "Salir" ends it with exit code 0.
+#   talve_under_wine.sh ZIP EXPECTED_FILE
+set -eu
+zip=$1
+expected=$2
+: "${WINEPREFIX:?the Wine prefix of the run}"
+export WINEDEBUG=-all
+. "$(dirname "$0")/../app/xserver.sh"
+start_xserver
+
+work=$(mktemp -d)
+trap 'stop_started; rm -rf "$work"' EXIT
+(cd "$work" && cmake -E tar xf "$zip")
+exe=$(ls "$work"/talve-*-win64/talve.exe)
+cd "$work"
+wine "$exe" &
+talve=$!
+started_pids="$started_pids $talve"
+
+window=$(find_window "INFORMATICA   TALVE")
+[ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
+geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
+size="$(geometry Width)x$(geometry Height)"
+[ "$size" = 678x443 ] || { echo "the window is $size, not 678x443" >&2; exit 1; }
+# With no window manager the client area is the whole window: centred on 1024 x 768.
+x=$(geometry "Absolute upper-left X")
+y=$(geometry "Absolute upper-left Y")
+[ "$x" -eq 173 ] && [ "$((y - 162))" -ge 0 ] && [ "$((y - 162))" -le 1 ] \
+    || { echo "the window is at $x,$y, not centred at 173,162" >&2; exit 1; }
+xdotool windowfocus --sync "$window"
+
+# Places are in the window's client area.
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+fill() {
+    click "$1" "$2"
+    xdotool type --delay 20 "$3"
+}
+fill 150 50 "Jose Perez Nunez"               # Edit1, name
+fill 150 74 "Av. Italia 1234, Montevideo"    # Edit2, address
+fill 150 98 "1.234.567-8"                    # Edit5, identity card
+fill 150 122 "099 123 456"                   # Edit3, telephone
+click 16 224                                 # Pentium II 333 Mhz
+click 176 208                                # 6.5 GygaBytes
+click 312 240                                # 64 MegaBytes
+click 24 360                                 # SVGA 17' con 8 MB video
+click 504 424                                # Microsoft IntelliMouse
+click 584 40                                 # T O T A L
+
+click 428 52                                 # Grabar
+dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
+[ -n "$dialog" ] || { echo "the save dialog did not appear" >&2; exit 1; }
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+# The whole Windows path, whatever folder the dialog opened in.
+xdotool key ctrl+a
+xdotool type --delay 20 "$(winepath -w "$work/presupuesto.txt")"
+xdotool key Return
+tries=0
+until [ -s "$work/presupuesto.txt" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 100 ] || { echo "no presupuesto.txt was saved" >&2; ls -la "$work" >&2; exit 1; }
+    sleep 0.05
+done
+if ! cmp "$work/presupuesto.txt" "$expected"; then
+    echo "the saved quote differs from $expected:" >&2
+    od -c "$work/presupuesto.txt" >&2
+    exit 1
+fi
+
+xdotool windowfocus --sync "$window"
+click 428 116                                # Salir: just saved, so no question
+expect_clean_exit "$talve"
+echo "talve.exe under Wine: window 678x443 at $x,$y; the worked case saved byte for byte; exit code 0"
