@@ -31,23 +31,7 @@ window=$(find_window "INFORMATICA   TALVE")
 [ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
 
-# Places are in the window's client area.
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-fill() {
-    click "$1" "$2"
-    xdotool type --delay 20 "$3"
-}
-
-fill 150 50 "José Pérez Núñez"               # Edit1, name
-fill 150 74 "Av. Italia 1234, Montevideo"    # Edit2, address
-fill 150 98 "1.234.567-8"                    # Edit5, identity card
-fill 150 122 "099 123 456"                   # Edit3, telephone
-click 16 224                                 # Pentium II 333 Mhz
-click 176 208                                # 6.5 GygaBytes
-click 312 240                                # 64 MegaBytes
-click 24 360                                 # SVGA 17' con 8 MB video
-click 504 424                                # Microsoft IntelliMouse
-click 584 40                                 # T O T A L
+make_worked_case "$window" "José Pérez Núñez"
 sleep 0.3
 import -window "$window" "$screenshot"
 
@@ -69,7 +53,7 @@ expect_saved() {
 expect_saved presupuesto.txt
 
 # The dialog proposes the name just used; the salesperson types over it.
-click 428 52                                 # Grabar
+click_at "$window" 428 52                    # Grabar
 dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
 [ -n "$dialog" ] || { echo "the save dialog did not appear again" >&2; exit 1; }
 xdotool windowfocus --sync "$dialog"
@@ -80,7 +64,7 @@ xdotool key Return
 expect_saved copia.txt
 
 xdotool windowfocus --sync "$window"
-click 428 116                                # Salir: just saved, so no question
+click_at "$window" 428 116                   # Salir: just saved, so no question
 expect_clean_exit "$talve"
 home_after=$(find "$HOME" -exec ls -ld --time-style=+%s.%N {} + | sort)
 if [ "$home_after" != "$home_before" ]; then

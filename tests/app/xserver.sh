@@ -63,19 +63,25 @@ start_window_manager() {
     await wmctrl -m
 }
 
-# Starts GNOME's compositor, headless, as a GNOME session on Wayland runs it, with its
-# X server for X11 programs (Xwayland); sets the session's variables, WAYLAND_DISPLAY,
-# and DISPLAY and XAUTHORITY for Xwayland.
-start_mutter() {
+# Starts GNOME's compositor, headless, in a session of its own (a private runtime
+# folder and session bus, the session's variables), with mutter's options given.
+start_gnome_compositor() {
     XDG_RUNTIME_DIR=$(mktemp -d)
     chmod 700 "$XDG_RUNTIME_DIR"
     made_dirs="$made_dirs $XDG_RUNTIME_DIR"
     export XDG_RUNTIME_DIR XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
     start_session_bus
     log="$XDG_RUNTIME_DIR/mutter.log"
-    env -u DISPLAY -u WAYLAND_DISPLAY mutter --wayland --headless \
+    env -u DISPLAY -u WAYLAND_DISPLAY mutter --wayland --headless "$@" \
         --virtual-monitor 1280x1024 --wayland-display=wayland-talve >"$log" 2>&1 &
     started_pids="$started_pids $!"
+}
+
+# Starts GNOME's compositor as a GNOME session on Wayland runs it, with its X server
+# for X11 programs (Xwayland); sets WAYLAND_DISPLAY, and DISPLAY and XAUTHORITY for
+# Xwayland.
+start_mutter() {
+    start_gnome_compositor
     await grep -q "Using public X11 display" "$log"
     WAYLAND_DISPLAY=wayland-talve
     DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$log")
@@ -85,18 +91,10 @@ start_mutter() {
     await wmctrl -m
 }
 
-# Starts GNOME's compositor, headless, as a Wayland-only session runs it: no X server
-# at all. Sets the session's variables and WAYLAND_DISPLAY, and unsets DISPLAY.
+# Starts GNOME's compositor as a Wayland-only session runs it: no X server at all.
+# Sets WAYLAND_DISPLAY, and unsets DISPLAY.
 start_wayland_only() {
-    XDG_RUNTIME_DIR=$(mktemp -d)
-    chmod 700 "$XDG_RUNTIME_DIR"
-    made_dirs="$made_dirs $XDG_RUNTIME_DIR"
-    export XDG_RUNTIME_DIR XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
-    start_session_bus
-    env -u DISPLAY -u WAYLAND_DISPLAY mutter --wayland --headless --no-x11 \
-        --virtual-monitor 1280x1024 --wayland-display=wayland-talve \
-        >"$XDG_RUNTIME_DIR/mutter.log" 2>&1 &
-    started_pids="$started_pids $!"
+    start_gnome_compositor --no-x11
     await test -S "$XDG_RUNTIME_DIR/wayland-talve"
     unset DISPLAY
     export WAYLAND_DISPLAY=wayland-talve
@@ -124,10 +122,28 @@ find_window() {
     done
 }
 
+# Clicks the window with this id at a place in its client area.
+click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# Makes the worked case in the main window with this id, the customer's name as
+# given, and presses "T O T A L".
+make_worked_case() {
+    for field in "50 $2" "74 Av. Italia 1234, Montevideo" "98 1.234.567-8" "122 099 123 456"; do
+        click_at "$1" 150 "${field%% *}"            # Edit1, Edit2, Edit5, Edit3
+        xdotool type --delay 20 "${field#* }"
+    done
+    click_at "$1" 16 224                            # Pentium II 333 Mhz
+    click_at "$1" 176 208                           # 6.5 GygaBytes
+    click_at "$1" 312 240                           # 64 MegaBytes
+    click_at "$1" 24 360                            # SVGA 17' con 8 MB video
+    click_at "$1" 504 424                           # Microsoft IntelliMouse
+    click_at "$1" 584 40                            # T O T A L
+}
+
 # Presses "Grabar" in the main window with this id and gives its save dialog this
 # file name.
 save_as() {
-    xdotool mousemove --window "$1" 428 52 click 1
+    click_at "$1" 428 52
     dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
     [ -n "$dialog" ] || { echo "the save dialog did not appear" >&2; exit 1; }
     xdotool windowfocus --sync "$dialog"

@@ -33,24 +33,8 @@ y=$(geometry "Absolute upper-left Y")
     || { echo "the window is at $x,$y, not centred at 173,162" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
 
-# Places are in the window's client area.
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-fill() {
-    click "$1" "$2"
-    xdotool type --delay 20 "$3"
-}
-fill 150 50 "Jose Perez Nunez"               # Edit1, name
-fill 150 74 "Av. Italia 1234, Montevideo"    # Edit2, address
-fill 150 98 "1.234.567-8"                    # Edit5, identity card
-fill 150 122 "099 123 456"                   # Edit3, telephone
-click 16 224                                 # Pentium II 333 Mhz
-click 176 208                                # 6.5 GygaBytes
-click 312 240                                # 64 MegaBytes
-click 24 360                                 # SVGA 17' con 8 MB video
-click 504 424                                # Microsoft IntelliMouse
-click 584 40                                 # T O T A L
-
-click 428 52                                 # Grabar
+make_worked_case "$window" "Jose Perez Nunez"
+click_at "$window" 428 52                    # Grabar
 dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
 [ -n "$dialog" ] || { echo "the save dialog did not appear" >&2; exit 1; }
 xdotool windowfocus --sync "$dialog"
@@ -72,6 +56,6 @@ if ! cmp "$work/presupuesto.txt" "$expected"; then
 fi
 
 xdotool windowfocus --sync "$window"
-click 428 116                                # Salir: just saved, so no question
+click_at "$window" 428 116                   # Salir: just saved, so no question
 expect_clean_exit "$talve"
 echo "talve.exe under Wine: window 678x443 at $x,$y; the worked case saved byte for byte; exit code 0"
