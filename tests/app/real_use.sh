@@ -37,20 +37,7 @@ import -window "$window" "$screenshot"
 
 save_as "$window" presupuesto
 
-expect_saved() {
-    tries=0
-    until [ -s "$work/$1" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 100 ] || { echo "no $1 was saved" >&2; ls -la "$work" >&2; exit 1; }
-        sleep 0.05
-    done
-    if ! cmp "$work/$1" "$expected"; then
-        echo "saved file $1 differs from $expected:" >&2
-        od -c "$work/$1" >&2
-        exit 1
-    fi
-}
-expect_saved presupuesto.txt
+expect_saved "$work/presupuesto.txt" "$expected"
 
 # The dialog proposes the name just used; the salesperson types over it.
 click_at "$window" 428 52                    # Grabar
@@ -61,7 +48,7 @@ sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 20 "copia"
 xdotool key Return
-expect_saved copia.txt
+expect_saved "$work/copia.txt" "$expected"
 
 xdotool windowfocus --sync "$window"
 click_at "$window" 428 116                   # Salir: just saved, so no question

@@ -152,6 +152,22 @@ save_as() {
     xdotool key Return
 }
 
+# Waits up to five seconds for a file to be saved, and fails unless it holds exactly
+# what the expected file holds.
+expect_saved() {
+    tries=0
+    until [ -s "$1" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || { echo "no $1 was saved" >&2; ls -la "$(dirname "$1")" >&2; exit 1; }
+        sleep 0.05
+    done
+    if ! cmp "$1" "$2"; then
+        echo "the saved $1 differs from $2:" >&2
+        od -c "$1" >&2
+        exit 1
+    fi
+}
+
 # Waits for the program with this process id to end, and fails unless it ended
 # with exit code 0.
 expect_clean_exit() {

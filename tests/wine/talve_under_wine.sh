@@ -43,17 +43,7 @@ sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 20 "$(winepath -w "$work/presupuesto.txt")"
 xdotool key Return
-tries=0
-until [ -s "$work/presupuesto.txt" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || { echo "no presupuesto.txt was saved" >&2; ls -la "$work" >&2; exit 1; }
-    sleep 0.05
-done
-if ! cmp "$work/presupuesto.txt" "$expected"; then
-    echo "the saved quote differs from $expected:" >&2
-    od -c "$work/presupuesto.txt" >&2
-    exit 1
-fi
+expect_saved "$work/presupuesto.txt" "$expected"
 
 xdotool windowfocus --sync "$window"
 click_at "$window" 428 116                   # Salir: just saved, so no question
