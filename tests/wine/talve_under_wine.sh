@@ -35,14 +35,26 @@ xdotool windowfocus --sync "$window"
 
 make_worked_case "$window" "Jose Perez Nunez"
 click_at "$window" 428 52                    # Grabar
-dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
-[ -n "$dialog" ] || { echo "the save dialog did not appear" >&2; exit 1; }
-xdotool windowfocus --sync "$dialog"
-sleep 0.5
-# The whole Windows path, whatever folder the dialog opened in.
-xdotool key ctrl+a
-xdotool type --delay 20 "$(winepath -w "$work/presupuesto.txt")"
-xdotool key Return
+# Wine's dialog takes its keys only once it is ready, which under load can be seconds
+# after it shows: the whole Windows path is typed again while the dialog stays up.
+quote_path=$(winepath -w "$work/presupuesto.txt")
+tries=0
+since_typed=100
+while [ ! -s "$work/presupuesto.txt" ]; do
+    dialog=$(xdotool search --onlyvisible --name "^TALVE -- Guardar Cliente y opciones elegidas\$" 2>/dev/null | head -n 1) || true
+    if [ -n "$dialog" ] && [ "$since_typed" -ge 100 ]; then
+        xdotool windowfocus --sync "$dialog"
+        sleep 0.5
+        xdotool key ctrl+a
+        xdotool type --delay 20 "$quote_path"
+        xdotool key Return
+        since_typed=0
+    fi
+    tries=$((tries + 1))
+    since_typed=$((since_typed + 1))
+    [ "$tries" -le 600 ] || { echo "the save dialog took no path in 30 s" >&2; exit 1; }
+    sleep 0.05
+done
 expect_saved "$work/presupuesto.txt" "$expected"
 
 xdotool windowfocus --sync "$window"
