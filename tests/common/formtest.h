@@ -37,9 +37,7 @@ private slots:
         m_form->show();
         m_form->activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&*m_form));
-        // Asked again while waiting: Wine may drop the request of a window that shows
-        // while the last test's window is going.
-        QTRY_VERIFY((m_form->activateWindow(), m_form->isActiveWindow()));
+        QTRY_VERIFY(m_form->isActiveWindow());
     }
     void cleanup()
     {
