@@ -97,10 +97,16 @@ void addWineFaces()
 
 namespace SystemFonts {
 
+// Qt's fontconfig engine draws the bitmap face at its own strikes.
+void chooseEngine() {}
+
 void prepare()
 {
     loadFontConfiguration();
     addWineFaces();
 }
+
+// A usual desktop title bar's; the window manager's own is not to be asked.
+QFont titleBarFont() { return QFont(u"Sans Serif"_s, 10, QFont::Bold); }
 
 } // namespace SystemFonts

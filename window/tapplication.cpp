@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QApplication((SystemFonts::chooseEngine(), argc), argv)
 {
     // The program keeps no state between runs, but Qt's file dialog would write its
     // history to ~/.config/QtProject.conf: point the user's settings at a folder
@@ -28,7 +28,7 @@ TApplication::TApplication(int &argc, char **argv)
     setFont(formFont(primaryScreen(), 11));
     // Message boxes widen themselves to their caption as measured in this face: that of
     // a usual title bar, not the window's small one.
-    setFont(QFont(u"Sans Serif"_s, 10, QFont::Bold), "QMdiSubWindowTitleBar");
+    setFont(SystemFonts::titleBarFont(), "QMdiSubWindowTitleBar");
     if (m_qtTranslator.load(u"qtbase_es"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_qtTranslator);
 }

@@ -1,7 +1,8 @@
 #include "tsavedialog.h"
 
+#include "savefiledialog.h"
+
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -27,24 +28,10 @@ std::optional<QString> TSaveDialog::execute(QWidget *parent)
 
 std::optional<QString> TSaveDialog::ask(QWidget *parent) const
 {
-    QFileDialog dialog(parent, u"TALVE -- Guardar Cliente y opciones elegidas"_s);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(u"txt"_s);
-    // Saving again under the same name replaces the quote without a question.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    // Never the folder Qt's dialog remembers from other programs: a bare name typed
-    // before the first save goes to the working folder, later ones beside the last.
-    if (m_fileName.isEmpty()) {
-        dialog.setDirectory(QDir::currentPath());
-    } else {
-        dialog.setDirectory(QFileInfo(m_fileName).absolutePath());
-        dialog.selectFile(m_fileName);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    // Never the folder a dialog remembers from other programs: a bare name typed before
+    // the first save goes to the working folder, later ones beside the last.
+    return SaveFileDialog::ask(parent, u"TALVE -- Guardar Cliente y opciones elegidas"_s,
+                               QDir::currentPath(), m_fileName);
 }
 
 QString TSaveDialog::withDefaultExtension(const QString &path)

@@ -123,7 +123,11 @@ find_window() {
 }
 
 # Clicks the window with this id at a place in its client area.
-click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# client_left and client_top: where the client area starts within the X window, where
+# the program draws its own frame (Wine).
+click_at() {
+    xdotool mousemove --window "$1" "$(($2 + ${client_left:-0}))" "$(($3 + ${client_top:-0}))" click 1
+}
 
 # Makes the worked case in the main window with this id, the customer's name as
 # given, and presses "T O T A L".

@@ -229,8 +229,16 @@ void TestSaveQuote::failure_data()
     QTest::addColumn<int>("fileSizeLimit"); // 0: none
     QTest::addColumn<QString>("message");   // %1: the path
 
-    QTest::newRow("missing folder") << u"falta/cliente.txt"_s << 0 << u"Cannot create file %1."_s;
-    QTest::newRow("full disk") << u"lleno.txt"_s << 200 << u"Stream write error."_s;
+    QTest::addColumn<bool>("existing"); // an earlier quote stands at the name
+
+    QTest::newRow("missing folder") << u"falta/cliente.txt"_s << 0 << u"Cannot create file %1."_s
+                                    << false;
+    QTest::newRow("full disk") << u"lleno.txt"_s << 200 << u"Stream write error."_s << true;
+#ifdef Q_OS_WIN
+    // Windows would open the console, or write "cliente" for "cliente.".
+    QTest::newRow("a device's name") << u"CON.txt"_s << 0 << u"Cannot create file %1."_s << false;
+    QTest::newRow("a final dot") << u"cliente."_s << 0 << u"Cannot create file %1."_s << false;
+#endif
 }
 
 void TestSaveQuote::failure()
@@ -238,6 +246,7 @@ void TestSaveQuote::failure()
     QFETCH(QString, name);
     QFETCH(int, fileSizeLimit);
     QFETCH(QString, message);
+    QFETCH(bool, existing);
 
 #ifndef Q_OS_UNIX
     if (fileSizeLimit)
@@ -246,7 +255,7 @@ void TestSaveQuote::failure()
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     const QByteArray earlier = "an earlier quote\r\n";
-    if (!name.contains(u'/')) {
+    if (existing) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(earlier);
@@ -272,7 +281,7 @@ void TestSaveQuote::failure()
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(contents(), before);
-    if (!name.contains(u'/'))
+    if (existing)
         QCOMPARE(savedBytes(path), earlier);
     // Nothing was saved, so closing asks first.
     form().close();
@@ -281,7 +290,7 @@ void TestSaveQuote::failure()
     QVERIFY(form().isVisible());
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-             name.contains(u'/') ? QStringList() : QStringList{name});
+             existing ? QStringList{name} : QStringList());
 }
 
 void TestSaveQuote::realDialogStartsInTheRightFolder()

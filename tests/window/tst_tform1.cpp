@@ -289,9 +289,6 @@ void TestTForm1::frame()
             QCOMPARE(pixel(at), palette.color(QPalette::Base));
     }
 
-#ifdef Q_OS_WIN
-    QSKIP("on Windows the frame's size is not yet known before the first show");
-#endif
     const QRect screen = form().screen()->geometry();
     const QRect placed = form().frameGeometry();
     QVERIFY(placed.left() >= 0 && placed.top() >= 0);
@@ -310,9 +307,6 @@ void TestTForm1::frame()
 
 void TestTForm1::fonts()
 {
-#ifdef Q_OS_WIN
-    QSKIP("on Windows the window's face is not yet the original's 8-point MS Sans Serif");
-#endif
     // The bitmap face only where it is drawn at its own size, at the form's sizes; a
     // scalable one elsewhere, at whatever size fits (captionsFit).
     const bool unscaled = form().devicePixelRatio() == 1.0;
@@ -350,9 +344,6 @@ void TestTForm1::initialState()
 
 void TestTForm1::captionsFit()
 {
-#ifdef Q_OS_WIN
-    QSKIP("on Windows the window's face is not yet the original's 8-point MS Sans Serif");
-#endif
     QStyle *style = form().style();
     for (QWidget *widget : form().findChildren<QWidget *>()) {
         const QFontMetrics metrics(widget->font());

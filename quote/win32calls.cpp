@@ -1,0 +1,158 @@
+#include "win32calls.h"
+
+#include <string>
+
+namespace Win32Calls {
+
+namespace {
+
+Hook currentHook = nullptr;
+
+// Makes the call unless the hook fails it, with its error as GetLastError's.
+template <typename Function> auto make(Call call, Function function, decltype(function()) failed)
+{
+    const DWORD verdict = currentHook ? currentHook(call) : makeCall;
+    if (verdict == makeCall)
+        return function();
+    SetLastError(verdict);
+    return failed;
+}
+
+OVERLAPPED at(std::uint64_t offset)
+{
+    OVERLAPPED overlapped{};
+    overlapped.Offset = static_cast<DWORD>(offset);
+    overlapped.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return overlapped;
+}
+
+} // namespace
+
+void setHook(Hook hook) { currentHook = hook; }
+
+HANDLE createFile(const wchar_t *path, DWORD access, DWORD sharing, DWORD disposition)
+{
+    return make(
+        Call::CreateFile,
+        [&] {
+            return CreateFileW(path, access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+        },
+        INVALID_HANDLE_VALUE);
+}
+
+bool getFileInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION *information)
+{
+    return make(
+        Call::GetFileInformation,
+        [&] { return GetFileInformationByHandle(file, information) != 0; }, false);
+}
+
+bool lockFile(HANDLE file)
+{
+    return make(
+        Call::LockFile,
+        [&] {
+            OVERLAPPED whole = at(0);
+            return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                              MAXDWORD, MAXDWORD, &whole) != 0;
+        },
+        false);
+}
+
+bool readFile(HANDLE file, void *buffer, DWORD size, std::uint64_t offset)
+{
+    return make(
+        Call::ReadFile,
+        [&] {
+            OVERLAPPED overlapped = at(offset);
+            DWORD done = 0;
+            if (!ReadFile(file, buffer, size, &done, &overlapped))
+                return false;
+            if (done != size)
+                SetLastError(ERROR_HANDLE_EOF);
+            return done == size;
+        },
+        false);
+}
+
+bool writeFile(HANDLE file, const void *buffer, DWORD size, std::uint64_t offset)
+{
+    return make(
+        Call::WriteFile,
+        [&] {
+            OVERLAPPED overlapped = at(offset);
+            DWORD done = 0;
+            if (!WriteFile(file, buffer, size, &done, &overlapped))
+                return false;
+            if (done != size)
+                SetLastError(ERROR_DISK_FULL);
+            return done == size;
+        },
+        false);
+}
+
+bool setEndOfFile(HANDLE file, std::uint64_t size)
+{
+    return make(
+        Call::SetEndOfFile,
+        [&] {
+            FILE_END_OF_FILE_INFO end{};
+            end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+            return SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != 0;
+        },
+        false);
+}
+
+bool flushFileBuffers(HANDLE file)
+{
+    return make(Call::FlushFileBuffers, [&] { return FlushFileBuffers(file) != 0; }, false);
+}
+
+bool replaceFile(const wchar_t *replaced, const wchar_t *replacement, const wchar_t *backup)
+{
+    const DWORD verdict = currentHook ? currentHook(Call::ReplaceFile) : makeCall;
+    if (verdict == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+        MoveFileExW(replaced, backup, MOVEFILE_REPLACE_EXISTING);
+    if (verdict != makeCall) {
+        SetLastError(verdict);
+        return false;
+    }
+    // No flags: a replace that cannot keep the file's ACL and attributes fails rather
+    // than drop them.
+    return ReplaceFileW(replaced, replacement, backup, 0, nullptr, nullptr) != 0;
+}
+
+bool moveFile(const wchar_t *from, const wchar_t *to, DWORD flags)
+{
+    return make(Call::MoveFile, [&] { return MoveFileExW(from, to, flags) != 0; }, false);
+}
+
+bool deleteFile(const wchar_t *path)
+{
+    return make(Call::DeleteFile, [&] { return DeleteFileW(path) != 0; }, false);
+}
+
+bool findFiles(const wchar_t *folder, const wchar_t *prefix,
+               void (*found)(const wchar_t *name, void *context), void *context)
+{
+    return make(
+        Call::FindFiles,
+        [&] {
+            const std::wstring pattern = std::wstring(folder) + L'\\' + prefix + L'*';
+            WIN32_FIND_DATAW entry;
+            const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
+                                                   FindExSearchNameMatch, nullptr, 0);
+            if (search == INVALID_HANDLE_VALUE)
+                return GetLastError() == ERROR_FILE_NOT_FOUND;
+            do
+                found(entry.cFileName, context);
+            while (FindNextFileW(search, &entry));
+            const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+            FindClose(search);
+            return complete;
+        },
+        false);
+}
+
+} // namespace Win32Calls
