@@ -200,7 +200,7 @@ void TForm1::Button1Click()
     if (!path)
         return;
     file.write(*path);
-    m_lastSaved = file;
+    m_partedWith = file;
 }
 
 void TForm1::Button2Click()
@@ -225,9 +225,9 @@ bool TForm1::holdsUnsavedQuote() const
     const bool empty = std::all_of(boxes.begin(), boxes.end(),
                                    [](const QLineEdit *box) { return box->text().isEmpty(); }) &&
                        ui->Memo1->lines().join(QString()).isEmpty();
-    if (empty || !m_lastSaved)
+    if (empty || !m_partedWith)
         return !empty;
-    return quoteFile() != *m_lastSaved;
+    return quoteFile() != *m_partedWith;
 }
 
 bool TForm1::FormCloseQuery()
@@ -270,6 +270,8 @@ void TForm1::commitData(QSessionManager &manager)
     // The desktop session is ending: the same rule decides whether the program consents.
     if (manager.allowsInteraction() && !FormCloseQuery())
         manager.cancel();
+    else
+        m_partedWith = quoteFile();
 #else
     Q_UNUSED(manager);
 #endif

@@ -65,6 +65,8 @@ private:
     // event filter and connections with it, so nothing of it is called by then.
     TOptionTabStops m_tabStops;
     TSaveDialog SaveDialog1;
-    // The quote written last in this run, to tell whether a close loses work.
-    std::optional<TQuoteFile> m_lastSaved;
+    // The quote last parted with: written by the run's last save, or let go when the
+    // desktop session ended (where Qt then closes the window, which asks no more);
+    // closing asks first only when it would lose another.
+    std::optional<TQuoteFile> m_partedWith;
 };

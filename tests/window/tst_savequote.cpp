@@ -160,7 +160,9 @@ void TestSaveQuote::defaultExtension_data()
     QTest::newRow("no extension") << u"cliente"_s << u"cliente.txt"_s;
     QTest::newRow("txt") << u"cliente.txt"_s << u"cliente.txt"_s;
     QTest::newRow("another extension") << u"cliente.v2"_s << u"cliente.v2"_s;
+#ifndef Q_OS_WIN // where a final point is refused (failure)
     QTest::newRow("bare trailing point") << u"cliente."_s << u"cliente."_s;
+#endif
     QTest::newRow("point in the folder only") << u"c.d/cliente"_s << u"c.d/cliente.txt"_s;
 }
 

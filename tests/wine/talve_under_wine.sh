@@ -12,6 +12,7 @@ expected=$2
 : "${WINEPREFIX:?the Wine prefix of the run}"
 export WINEDEBUG=-all
 . "$(dirname "$0")/../app/xserver.sh"
+. "$(dirname "$0")/talve_exe.sh"
 start_xserver
 
 work=$(mktemp -d)
@@ -19,27 +20,7 @@ trap 'stop_started; rm -rf "$work"' EXIT
 (cd "$work" && cmake -E tar xf "$zip")
 exe=$(ls "$work"/talve-*-win64/talve.exe)
 cd "$work"
-wine "$exe" &
-talve=$!
-started_pids="$started_pids $talve"
-
-window=$(find_window "INFORMATICA   TALVE")
-[ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
-geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
-# The X window holds Wine's frame: 4-px borders and a 19-px caption, which Windows 10/11
-# draw as a 1-px border with the rest of the borders invisible.
-width=$(geometry Width)
-height=$(geometry Height)
-client_left=$(((width - 678) / 2))
-client_top=$((height - 443 - client_left))
-[ "$client_left" -eq 4 ] && [ "$client_top" -eq 23 ] \
-    || { echo "the window is ${width}x$height, not 678x443 within a frame of 4 and 23 px" >&2; exit 1; }
-# Qt centres the frame without its invisible borders, on the screen of 1024 x 768.
-x=$(geometry "Absolute upper-left X")
-y=$(geometry "Absolute upper-left Y")
-[ "$((x + client_left))" -eq 173 ] && [ "$y" -eq 151 ] \
-    || { echo "the window is at $x,$y, not centred at 169,151" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+open_talve "$exe"
 
 # Grabar, and the path typed into Wine's save dialog until the second argument, a
 # command, succeeds. The dialog takes its keys only once it is ready, which under load
@@ -79,8 +60,7 @@ expect_saved "$work/presupuesto.txt" "$expected"
 # and nothing written.
 for name in CON presupuesto.; do
     save_through_dialog "$(winepath -w "$work")\\$name" error_box_shown
-    xdotool windowfocus --sync "$box"
-    xdotool key Return
+    answer_box Return "Programa de Venta de Computadoras - TALVE"
     listing=$(ls -A "$work")
     [ "$listing" = "$(printf '%s\n' presupuesto.txt talve-1.0.0-win64)" ] \
         || { echo "saving as $name left: $listing" >&2; exit 1; }
@@ -91,9 +71,5 @@ xdotool windowfocus --sync "$window"
 click_at "$window" 428 116                   # Salir: just saved, so no question
 expect_clean_exit "$talve"
 # Qt kept nothing in the registry: the save dialog is Windows' own.
-if wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1; then
-    echo "Qt wrote to the registry:" >&2
-    wine reg query 'HKCU\Software\QtProject' /s >&2
-    exit 1
-fi
+expect_no_qt_registry
 echo "talve.exe under Wine: window 678x443 in a frame at $x,$y; the worked case saved byte for byte; exit code 0"

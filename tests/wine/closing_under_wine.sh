@@ -1,0 +1,57 @@
+#!/bin/sh
+# How talve.exe ends under Wine, with a quote not saved: Alt+F4 asks "Salir del
+# Programa" first, and "Cancelar" keeps the window; the end of the Windows session asks
+# the same, "Cancelar" refuses it and the program goes on, "Aceptar" lets it end the
+# program with exit code 0 and nothing more asked.
+#   closing_under_wine.sh ZIP
+set -eu
+zip=$1
+: "${WINEPREFIX:?the Wine prefix of the run}"
+export WINEDEBUG=-all
+. "$(dirname "$0")/../app/xserver.sh"
+. "$(dirname "$0")/talve_exe.sh"
+start_xserver
+
+work=$(mktemp -d)
+trap 'stop_started; rm -rf "$work"' EXIT
+(cd "$work" && cmake -E tar xf "$zip")
+cd "$work"
+open_talve "$(ls "$work"/talve-*-win64/talve.exe)"
+click_at "$window" 16 224 # Pentium II 333 Mhz
+click_at "$window" 584 40 # T O T A L: a quote on the window, not saved
+
+xdotool key alt+F4
+wait_for_box "Salir del Programa"
+answer_box Escape "Salir del Programa"
+kill -0 "$talve" || { echo "Alt+F4 ended the program though the question was cancelled" >&2; exit 1; }
+
+# Wine ends its session as Windows does: WM_QUERYENDSESSION, then WM_ENDSESSION.
+end_session() {
+    status=0
+    timeout 60 wineboot --end-session || status=$?
+    echo "$status" >"$work/end_session"
+}
+end_session &
+wait_for_box "Salir del Programa"
+answer_box Escape "Salir del Programa"
+timeout 20 sh -c "until [ -s '$work/end_session' ]; do sleep 0.05; done"
+[ "$(cat "$work/end_session")" != 0 ] || { echo "the session ended though the question was cancelled" >&2; exit 1; }
+kill -0 "$talve" || { echo "the program ended though the question was cancelled" >&2; exit 1; }
+
+rm "$work/end_session"
+end_session &
+wait_for_box "Salir del Programa"
+answer_box Return "Salir del Programa"
+# The session's end closes the window, which must not ask again.
+tries=0
+while kill -0 "$talve" 2>/dev/null; do
+    if xdotool search --onlyvisible --name "^Salir del Programa\$" >/dev/null 2>&1; then
+        echo "the end of the session asked twice" >&2
+        exit 1
+    fi
+    tries=$((tries + 1))
+    [ "$tries" -le 200 ] || { echo "the program did not end with the session" >&2; exit 1; }
+    sleep 0.05
+done
+expect_clean_exit "$talve"
+echo "talve.exe under Wine: Alt+F4 and the session's end asked first; the session's end ended it with exit code 0"

@@ -1,0 +1,58 @@
+# Shared by the tests that run talve.exe under Wine on a private X server; sourced
+# after tests/app/xserver.sh.
+
+# Starts talve.exe ($1) from the working folder and checks its window: 678 x 443 in
+# Wine's frame (4-px borders and a 19-px caption, which Windows 10/11 draw as a 1-px
+# border with the rest of the borders invisible), centred by Qt without the invisible
+# borders on the screen of 1024 x 768. Sets talve (its process), window, and the
+# client area's offsets within the X window that click_at adds.
+open_talve() {
+    wine "$1" &
+    talve=$!
+    started_pids="$started_pids $talve"
+    window=$(find_window "INFORMATICA   TALVE")
+    [ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
+    width=$(window_geometry Width)
+    height=$(window_geometry Height)
+    client_left=$(((width - 678) / 2))
+    client_top=$((height - 443 - client_left))
+    [ "$client_left" -eq 4 ] && [ "$client_top" -eq 23 ] \
+        || { echo "the window is ${width}x$height, not 678x443 within a frame of 4 and 23 px" >&2; exit 1; }
+    x=$(window_geometry "Absolute upper-left X")
+    y=$(window_geometry "Absolute upper-left Y")
+    [ "$((x + client_left))" -eq 173 ] && [ "$y" -eq 151 ] \
+        || { echo "the window is at $x,$y, not centred at 169,151" >&2; exit 1; }
+    xdotool windowfocus --sync "$window"
+}
+window_geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
+
+# Waits up to five seconds for a visible window of that exact title; sets box.
+wait_for_box() {
+    tries=0
+    until box=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$box" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || { echo "no \"$1\" box appeared" >&2; exit 1; }
+        sleep 0.05
+    done
+}
+
+# Presses a key in the box, and waits up to five seconds for it to go.
+answer_box() {
+    xdotool windowfocus --sync "$box"
+    xdotool key "$1"
+    tries=0
+    while xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || { echo "the \"$2\" box stayed after $1" >&2; exit 1; }
+        sleep 0.05
+    done
+}
+
+# Fails if Qt kept anything in the registry.
+expect_no_qt_registry() {
+    if wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1; then
+        echo "Qt wrote to the registry:" >&2
+        wine reg query 'HKCU\Software\QtProject' /s >&2
+        exit 1
+    fi
+}
