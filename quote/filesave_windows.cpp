@@ -26,7 +26,10 @@ constexpr wchar_t hiddenPrefix[] = L".~talve";
 
 class Handle {
 public:
-    explicit Handle(HANDLE handle) : m_handle(handle) {}
+    explicit Handle(HANDLE handle)
+        : m_handle(handle)
+    {
+    }
     ~Handle() { close(); }
     Handle(const Handle &) = delete;
     Handle &operator=(const Handle &) = delete;
@@ -64,7 +67,8 @@ std::wstring fullPath(const QString &absolute)
     QString native = QDir::toNativeSeparators(absolute);
     if (native.endsWith(u'\\'))
         native.chop(1); // a drive's root
-    native = native.startsWith(u"\\\\"_s) ? u"\\\\?\\UNC\\"_s + native.mid(2) : u"\\\\?\\"_s + native;
+    native =
+        native.startsWith(u"\\\\"_s) ? u"\\\\?\\UNC\\"_s + native.mid(2) : u"\\\\?\\"_s + native;
     return native.toStdWString();
 }
 
@@ -191,7 +195,8 @@ Outcome save(const QString &path, QByteArrayView content)
     BY_HANDLE_FILE_INFORMATION file;
     // A read-only file refuses every program, as Windows refuses all but its
     // administrators (and Wine refuses none, for root).
-    if (!getFileInformation(earlier.get(), &file) || (file.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
+    if (!getFileInformation(earlier.get(), &file) ||
+        (file.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
         return Outcome::CannotCreate;
     // A file with other names stays one file with them only if written in place.
     if (file.nNumberOfLinks == 1) {

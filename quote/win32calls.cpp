@@ -106,7 +106,8 @@ bool setEndOfFile(HANDLE file, std::uint64_t size)
 
 bool flushFileBuffers(HANDLE file)
 {
-    return make(Call::FlushFileBuffers, [&] { return FlushFileBuffers(file) != 0; }, false);
+    return make(
+        Call::FlushFileBuffers, [&] { return FlushFileBuffers(file) != 0; }, false);
 }
 
 bool replaceFile(const wchar_t *replaced, const wchar_t *replacement, const wchar_t *backup)
@@ -125,12 +126,14 @@ bool replaceFile(const wchar_t *replaced, const wchar_t *replacement, const wcha
 
 bool moveFile(const wchar_t *from, const wchar_t *to, DWORD flags)
 {
-    return make(Call::MoveFile, [&] { return MoveFileExW(from, to, flags) != 0; }, false);
+    return make(
+        Call::MoveFile, [&] { return MoveFileExW(from, to, flags) != 0; }, false);
 }
 
 bool deleteFile(const wchar_t *path)
 {
-    return make(Call::DeleteFile, [&] { return DeleteFileW(path) != 0; }, false);
+    return make(
+        Call::DeleteFile, [&] { return DeleteFileW(path) != 0; }, false);
 }
 
 bool findFiles(const wchar_t *folder, const wchar_t *prefix,

@@ -44,7 +44,7 @@ bool replaceFile(const wchar_t *replaced, const wchar_t *replacement, const wcha
 bool moveFile(const wchar_t *from, const wchar_t *to, DWORD flags);
 bool deleteFile(const wchar_t *path);
 // The names in folder that begin with prefix, or false.
-bool findFiles(const wchar_t *folder, const wchar_t *prefix, void (*found)(const wchar_t *name, void *context),
-               void *context);
+bool findFiles(const wchar_t *folder, const wchar_t *prefix,
+               void (*found)(const wchar_t *name, void *context), void *context);
 
 } // namespace Win32Calls

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commdlg.h>
 
 // Windows' own dialog, asked for directly: through Qt it would come with Qt's history

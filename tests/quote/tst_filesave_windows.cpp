@@ -64,7 +64,8 @@ std::optional<std::pair<DWORD, quint64>> identity(const QString &path)
     CloseHandle(file);
     if (!known)
         return std::nullopt;
-    return std::pair(info.dwVolumeSerialNumber, (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+    return std::pair(info.dwVolumeSerialNumber,
+                     (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
 }
 
 std::optional<QByteArray> bytesOf(const QString &path)
@@ -77,12 +78,13 @@ std::optional<QByteArray> bytesOf(const QString &path)
 
 QStringList entries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
 }
 
 constexpr std::array<const char *, Win32Calls::callCount> callNames = {
-    "CreateFile", "GetFileInformation", "LockFile", "ReadFile", "WriteFile", "SetEndOfFile",
-    "FlushFileBuffers", "ReplaceFile", "MoveFile", "DeleteFile", "FindFiles"};
+    "CreateFile",       "GetFileInformation", "LockFile", "ReadFile",   "WriteFile", "SetEndOfFile",
+    "FlushFileBuffers", "ReplaceFile",        "MoveFile", "DeleteFile", "FindFiles"};
 
 bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"); }
 
@@ -154,8 +156,8 @@ void TestFileSaveWindows::saves_data()
     QTest::newRow("over a file") << Earlier::File << u"presupuesto.txt"_s;
     QTest::newRow("over a file with a second name") << Earlier::HardLink << u"presupuesto.txt"_s;
     // Names near the devices' that are no devices.
-    for (const QString &name : {u"CONSOLE.txt"_s, u"COM10.txt"_s, u"LPT0.txt"_s, u"nul2.txt"_s,
-                                u"auxiliar"_s, u".txt"_s})
+    for (const QString &name :
+         {u"CONSOLE.txt"_s, u"COM10.txt"_s, u"LPT0.txt"_s, u"nul2.txt"_s, u"auxiliar"_s, u".txt"_s})
         QTest::addRow("%s", qPrintable(name)) << Earlier::None << name;
 }
 
@@ -168,8 +170,8 @@ void TestFileSaveWindows::saves()
     const QString path = m_folder->filePath(name);
     QCOMPARE(FileSave::save(path, newBytes), Outcome::Saved);
     QCOMPARE(bytesOf(path), newBytes);
-    QCOMPARE(entries(m_folder->path()), name == u"presupuesto.txt"_s ? expectedEntries(earlier)
-                                                                     : QStringList{name});
+    QCOMPARE(entries(m_folder->path()),
+             name == u"presupuesto.txt"_s ? expectedEntries(earlier) : QStringList{name});
     if (earlier == Earlier::HardLink) {
         // Written in place: one file under both names still.
         QCOMPARE(identity(quote()), before);
@@ -185,9 +187,9 @@ void TestFileSaveWindows::refuses_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("stands"); // what stands at the name: nothing, a file, a folder
     // Windows would open a device, or write a file without the final dots and spaces.
-    for (const QString &name : {u"CON"_s, u"con.txt"_s, u"NUL"_s, u"Aux.tar.gz"_s, u"PRN.txt"_s,
-                                u"COM1.txt"_s, u"lpt9"_s, u"CON .txt"_s, u"presupuesto."_s,
-                                u"presupuesto "_s, u"presupuesto.txt."_s})
+    for (const QString &name :
+         {u"CON"_s, u"con.txt"_s, u"NUL"_s, u"Aux.tar.gz"_s, u"PRN.txt"_s, u"COM1.txt"_s, u"lpt9"_s,
+          u"CON .txt"_s, u"presupuesto."_s, u"presupuesto "_s, u"presupuesto.txt."_s})
         QTest::addRow("%s", qPrintable(name)) << name << QString();
     QTest::newRow("a read-only file") << u"presupuesto.txt"_s << u"read-only"_s;
     QTest::newRow("a folder") << u"presupuesto.txt"_s << u"folder"_s;
@@ -208,7 +210,8 @@ void TestFileSaveWindows::refuses()
         if (stands == u"read-only"_s)
             QVERIFY(SetFileAttributesW(native(path).c_str(), FILE_ATTRIBUTE_READONLY));
         else
-            held = CreateFileW(native(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            held = CreateFileW(native(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
     }
     const QStringList before = entries(m_folder->path());
     QCOMPARE(FileSave::save(path, newBytes), Outcome::CannotCreate);
@@ -279,7 +282,8 @@ void TestFileSaveWindows::faults_data()
     const auto errorsOf = [](Call call) -> std::vector<std::pair<DWORD, const char *>> {
         switch (call) {
         case Call::CreateFile:
-            return {{ERROR_ACCESS_DENIED, "access denied"}, {ERROR_SHARING_VIOLATION, "sharing"},
+            return {{ERROR_ACCESS_DENIED, "access denied"},
+                    {ERROR_SHARING_VIOLATION, "sharing"},
                     {ERROR_DISK_FULL, "disk full"}};
         case Call::LockFile:
             return {{ERROR_LOCK_VIOLATION, "locked"}};
@@ -294,9 +298,11 @@ void TestFileSaveWindows::faults_data()
             return {{ERROR_UNABLE_TO_REMOVE_REPLACED, "cannot remove the replaced"},
                     {ERROR_UNABLE_TO_MOVE_REPLACEMENT, "cannot move the replacement"},
                     {ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, "moved to the backup only"},
-                    {ERROR_SHARING_VIOLATION, "sharing"}, {ERROR_ACCESS_DENIED, "access denied"}};
+                    {ERROR_SHARING_VIOLATION, "sharing"},
+                    {ERROR_ACCESS_DENIED, "access denied"}};
         case Call::MoveFile:
-            return {{ERROR_ACCESS_DENIED, "access denied"}, {ERROR_ALREADY_EXISTS, "already exists"}};
+            return {{ERROR_ACCESS_DENIED, "access denied"},
+                    {ERROR_ALREADY_EXISTS, "already exists"}};
         default:
             return {{ERROR_ACCESS_DENIED, "access denied"}};
         }
@@ -348,8 +354,8 @@ void TestFileSaveWindows::faults()
         QCOMPARE(bytesOf(quote()), newBytes);
     } else {
         QVERIFY(outcome != Outcome::Saved);
-        QCOMPARE(bytesOf(quote()), earlier == Earlier::None ? std::nullopt
-                                                            : std::optional(earlierBytes));
+        QCOMPARE(bytesOf(quote()),
+                 earlier == Earlier::None ? std::nullopt : std::optional(earlierBytes));
         QCOMPARE(identity(quote()), before);
     }
     if (earlier == Earlier::HardLink)
@@ -390,7 +396,8 @@ void TestFileSaveWindows::replaceKeepsTheFilesAttributes()
     if (underWine())
         QSKIP("Wine's ReplaceFileW keeps neither attributes nor creation time nor the ACL");
     make(Earlier::File);
-    QVERIFY(SetFileAttributesW(native(quote()).c_str(), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN));
+    QVERIFY(SetFileAttributesW(native(quote()).c_str(),
+                               FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN));
     WIN32_FILE_ATTRIBUTE_DATA before;
     QVERIFY(GetFileAttributesExW(native(quote()).c_str(), GetFileExInfoStandard, &before));
     QTest::qSleep(20);

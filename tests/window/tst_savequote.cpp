@@ -233,8 +233,8 @@ void TestSaveQuote::failure_data()
 
     QTest::addColumn<bool>("existing"); // an earlier quote stands at the name
 
-    QTest::newRow("missing folder") << u"falta/cliente.txt"_s << 0 << u"Cannot create file %1."_s
-                                    << false;
+    QTest::newRow("missing folder")
+        << u"falta/cliente.txt"_s << 0 << u"Cannot create file %1."_s << false;
     QTest::newRow("full disk") << u"lleno.txt"_s << 200 << u"Stream write error."_s << true;
 #ifdef Q_OS_WIN
     // Windows would open the console, or write "cliente" for "cliente.".

@@ -26,6 +26,35 @@ open_talve() {
 }
 window_geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
 
+# Grabar, and the path typed into Wine's save dialog until the second argument, a shell
+# condition, holds. The dialog takes its keys only once it is ready, which under load
+# can be seconds after it shows: the whole Windows path is typed again while it stays up.
+save_through_dialog() {
+    xdotool windowfocus --sync "$window"
+    click_at "$window" 428 52
+    tries=0
+    since_typed=100
+    until eval "$2"; do
+        dialog=$(xdotool search --onlyvisible --name "^TALVE -- Guardar Cliente y opciones elegidas\$" 2>/dev/null | head -n 1) || true
+        if [ -n "$dialog" ] && [ "$since_typed" -ge 100 ]; then
+            xdotool windowfocus --sync "$dialog"
+            sleep 0.5
+            xdotool key ctrl+a
+            xdotool type --delay 20 "$1"
+            xdotool key Return
+            since_typed=0
+        fi
+        tries=$((tries + 1))
+        since_typed=$((since_typed + 1))
+        [ "$tries" -le 600 ] || { echo "the save dialog took no path in 30 s" >&2; exit 1; }
+        sleep 0.05
+    done
+}
+error_box_shown() {
+    box=$(xdotool search --onlyvisible --name "^Programa de Venta de Computadoras - TALVE\$" 2>/dev/null | head -n 1) || true
+    [ -n "$box" ]
+}
+
 # Waits up to five seconds for a visible window of that exact title; sets box.
 wait_for_box() {
     tries=0
@@ -55,4 +84,21 @@ expect_no_qt_registry() {
         wine reg query 'HKCU\Software\QtProject' /s >&2
         exit 1
     fi
+}
+
+# The worked case, its particulars in ASCII (Wine's keyboard garbles accents), saved
+# through the dialog as $1/presupuesto.txt, byte for byte the expected file $2.
+save_worked_case() {
+    make_worked_case "$window" "Jose Perez Nunez"
+    save_through_dialog "$(winepath -w "$1/presupuesto.txt")" "[ -s '$1/presupuesto.txt' ]"
+    expect_saved "$1/presupuesto.txt" "$2"
+}
+
+# "Salir" right after a save: no question, exit code 0, and nothing of Qt's left in
+# the registry (the save dialog is Windows' own).
+leave_after_save() {
+    xdotool windowfocus --sync "$window"
+    click_at "$window" 428 116
+    expect_clean_exit "$talve"
+    expect_no_qt_registry
 }
