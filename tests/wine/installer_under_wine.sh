@@ -43,8 +43,9 @@ install
 [ -f "$folder/talve.exe" ] || fail "no talve.exe in Program Files"
 cmp -s "$folder/talve.exe" "$program" || fail "the installed talve.exe is not the program"
 [ -f "$folder/translations/qtbase_es.qm" ] || fail "no Spanish translation beside talve.exe"
-[ -f "$folder/licences/talve.txt" ] && [ -f "$folder/licences/wine-fonts-lgpl-2.1.txt" ] \
-    || fail "the licences are not beside talve.exe"
+for licence in talve qt-lgpl-3 qt-relinking mingw-w64-runtime gcc-runtime wine-fonts-lgpl-2.1; do
+    [ -s "$folder/licences/$licence.txt" ] || fail "no licences/$licence.txt beside talve.exe"
+done
 [ -f "$shortcut" ] || fail "no entry in the Start menu"
 [ "$(value DisplayName)" = TALVE ] || fail "no TALVE in the list of programs"
 [ "$(value DisplayVersion)" = 1.0.0 ] || fail "the list of programs has version $(value DisplayVersion)"
