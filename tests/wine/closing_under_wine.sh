@@ -6,17 +6,12 @@
 #   closing_under_wine.sh ZIP
 set -eu
 zip=$1
-: "${WINEPREFIX:?the Wine prefix of the run}"
-export WINEDEBUG=-all
 . "$(dirname "$0")/../app/xserver.sh"
 . "$(dirname "$0")/talve_exe.sh"
-start_xserver
-
-work=$(mktemp -d)
-trap 'stop_started; rm -rf "$work"' EXIT
-(cd "$work" && cmake -E tar xf "$zip")
+begin_wine_test
+unzip_talve "$zip"
 cd "$work"
-open_talve "$(ls "$work"/talve-*-win64/talve.exe)"
+open_talve "$exe"
 click_at "$window" 16 224 # Pentium II 333 Mhz
 click_at "$window" 584 40 # T O T A L: a quote on the window, not saved
 

@@ -10,14 +10,9 @@ set -eu
 installer=$1
 program=$2
 expected=$3
-: "${WINEPREFIX:?the Wine prefix of the run}"
-export WINEDEBUG=-all
 . "$(dirname "$0")/../app/xserver.sh"
 . "$(dirname "$0")/talve_exe.sh"
-start_xserver
-
-work=$(mktemp -d)
-trap 'stop_started; rm -rf "$work"' EXIT
+begin_wine_test
 # A prefix of its own, so that a failure leaves the run's as it was: the run's
 # hard-linked, but for the registry, which Wine rewrites.
 cp -al "$WINEPREFIX" "$work/prefix"

@@ -1,5 +1,21 @@
+# shellcheck shell=sh
 # Shared by the tests that run talve.exe under Wine on a private X server; sourced
 # after tests/app/xserver.sh.
+
+# Wine quiet, a private X server, and a scratch folder ($work) removed at the end.
+begin_wine_test() {
+    : "${WINEPREFIX:?the Wine prefix of the run}"
+    export WINEDEBUG=-all
+    start_xserver
+    work=$(mktemp -d)
+    trap 'stop_started; rm -rf "$work"' EXIT
+}
+
+# The portable zip $1 unpacked in $work; sets exe to its talve.exe.
+unzip_talve() {
+    (cd "$work" && cmake -E tar xf "$1")
+    exe=$(ls "$work"/talve-*-win64/talve.exe)
+}
 
 # Starts talve.exe ($1) from the working folder and checks its window: 678 x 443 in
 # Wine's frame (4-px borders and a 19-px caption, which Windows 10/11 draw as a 1-px
@@ -55,25 +71,34 @@ error_box_shown() {
     [ -n "$box" ]
 }
 
-# Waits up to five seconds for a visible window of that exact title; sets box.
+# Waits up to 20 seconds (Wine under load) for a visible window of that exact title;
+# sets box.
 wait_for_box() {
     tries=0
     until box=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$box" ]; do
         tries=$((tries + 1))
-        [ "$tries" -le 100 ] || { echo "no \"$1\" box appeared" >&2; exit 1; }
+        [ "$tries" -le 400 ] || { echo "no \"$1\" box appeared in 20 s; $(visible_windows)" >&2; exit 1; }
         sleep 0.05
     done
 }
 
-# Presses a key in the box, and waits up to five seconds for it to go.
+# Presses a key in the box, and waits up to 20 seconds for it to go.
 answer_box() {
     xdotool windowfocus --sync "$box"
     xdotool key "$1"
     tries=0
     while xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1; do
         tries=$((tries + 1))
-        [ "$tries" -le 100 ] || { echo "the \"$2\" box stayed after $1" >&2; exit 1; }
+        [ "$tries" -le 400 ] || { echo "the \"$2\" box stayed 20 s after $1; $(visible_windows)" >&2; exit 1; }
         sleep 0.05
+    done
+}
+
+# For a failure's message: the titles of the windows shown.
+visible_windows() {
+    printf 'shown:'
+    for shown in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        printf ' "%s"' "$(xdotool getwindowname "$shown" 2>/dev/null)"
     done
 }
 

@@ -9,16 +9,10 @@
 set -eu
 zip=$1
 expected=$2
-: "${WINEPREFIX:?the Wine prefix of the run}"
-export WINEDEBUG=-all
 . "$(dirname "$0")/../app/xserver.sh"
 . "$(dirname "$0")/talve_exe.sh"
-start_xserver
-
-work=$(mktemp -d)
-trap 'stop_started; rm -rf "$work"' EXIT
-(cd "$work" && cmake -E tar xf "$zip")
-exe=$(ls "$work"/talve-*-win64/talve.exe)
+begin_wine_test
+unzip_talve "$zip"
 cd "$work"
 open_talve "$exe"
 
