@@ -3,20 +3,24 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Saving new contents over a file so that it stays the file it was (its inode where
-// it has other names, its owner, group, mode and extended attributes) and so that the
-// answer is always the truth:
+// Saving new contents over a file so that it stays the file it was (the same file
+// where it has other names; on Linux its owner, group, mode and extended attributes,
+// on Windows its ACL, attributes and creation time) and so that the answer is always
+// the truth:
 // - Saved: the file of that name holds the new contents, whole, with the earlier
-//   file's owner, group, mode, link count and extended attributes, and it and its
-//   folder have been synced.
+//   file's identity as above and its link count, and it has been synced (on Linux its
+//   folder too).
 // - any other outcome: the file of that name is the earlier one exactly as it was or,
-//   for a new name, there is none; nothing is left beside it. One exception: when a
-//   save written into the file itself fails and putting the earlier contents back
-//   fails as well, the outcome is WriteFailed and the file may hold part of the new
-//   contents.
-// A kill cannot cut a save that replaces the file (the earlier file or the new one
-// stands, whole), but can cut one written in place; the hidden file a killed save
-// leaves beside the quote is removed by the next save in that folder.
+//   for a new name, there is none; nothing is left beside it. The exceptions, where
+//   putting the earlier file back fails as well, are WriteFailed: a save written into
+//   the file itself may leave it holding part of the new contents; on Windows, one
+//   whose replace moved the earlier file aside leaves it beside, under a hidden name.
+// On Linux a kill cannot cut a save that replaces the file (the earlier file or the
+// new one stands, whole), but can cut one written in place; the hidden copy a killed
+// save leaves beside the quote is removed by the next save in that folder. On Windows,
+// whose replace takes steps, a kill within it may leave the earlier file beside the
+// quote under a hidden backup name, which the next save of that quote removes only
+// once the quote's name holds a file again.
 namespace FileSave {
 
 enum class Outcome {
@@ -27,9 +31,11 @@ enum class Outcome {
 };
 
 // Replaces the file through a complete copy exchanged for it where the copy keeps
-// the file's identity, else writes into the file itself, after reserving room and
-// taking its locks. A symbolic link is written through to its target. On Linux, a
-// file written in place is refused above 64 MiB, as is one that cannot be read.
+// the file's identity, else writes into the file itself, after taking its locks (and,
+// on Linux, reserving room). A file written in place is refused above 64 MiB; on
+// Linux also one that cannot be read, and a symbolic link is written through to its
+// target. On Windows a read-only file, a device's name (CON, NUL, COM1.txt ...) and a
+// name ending in a dot or a space are refused.
 Outcome save(const QString &path, QByteArrayView content);
 
 } // namespace FileSave

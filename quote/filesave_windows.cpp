@@ -2,6 +2,7 @@
 
 #include "win32calls.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -21,7 +22,10 @@ using namespace Win32Calls;
 
 // A file written in place keeps its earlier bytes in memory, to put them back.
 constexpr std::uint64_t inPlaceLimit = 64 * 1024 * 1024;
-// The copies and backups a save makes beside the quote: the prefix and [0-9a-z]+.
+// The copies a save makes beside the quote: the prefix and [0-9a-z]+. The earlier
+// file's backup name is the prefix, a dash and a digest of the quote's name: a kill
+// or a failure within a replace can leave the earlier quote there alone, so only a
+// later save of that quote, once its name holds a file again, removes it.
 constexpr wchar_t hiddenPrefix[] = L".~talve";
 
 class Handle {
@@ -91,6 +95,16 @@ std::wstring hiddenName(const std::wstring &folder)
            QString::number(QRandomGenerator::system()->generate64(), 36).toStdWString();
 }
 
+// Names are alike whatever their case, as Windows compares them.
+std::wstring backupName(const std::wstring &folder, const QString &name)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(name.toLower().toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
+    return folder + L'\\' + hiddenPrefix + L'-' + QString::fromLatin1(digest).toStdWString();
+}
+
 // What a killed save left in the folder. A live save holds its copy open without
 // sharing, so Windows keeps it from being deleted.
 void removeLeftovers(const std::wstring &folder)
@@ -138,12 +152,11 @@ Outcome saveNew(const std::wstring &folder, const std::wstring &target, QByteArr
 // Replaces the file with a copy, keeping its ACL, attributes and creation time; nullopt
 // where Windows refused and nothing changed, for the save to write in place.
 std::optional<Outcome> replace(const std::wstring &folder, const std::wstring &target,
-                               QByteArrayView content)
+                               const std::wstring &backup, QByteArrayView content)
 {
     std::wstring copy;
     if (const Outcome written = writeCopy(folder, content, copy); written != Outcome::Saved)
         return written;
-    const std::wstring backup = hiddenName(folder);
     if (replaceFile(target.c_str(), copy.c_str(), backup.c_str())) {
         deleteFile(backup.c_str()); // the earlier file; gone once its last handle closes
         return Outcome::Saved;
@@ -198,9 +211,12 @@ Outcome save(const QString &path, QByteArrayView content)
     if (!getFileInformation(earlier.get(), &file) ||
         (file.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
         return Outcome::CannotCreate;
+    // The name holds the quote: an earlier save's backup of it is spent.
+    const std::wstring backup = backupName(folder, info.fileName());
+    deleteFile(backup.c_str());
     // A file with other names stays one file with them only if written in place.
     if (file.nNumberOfLinks == 1) {
-        if (const std::optional<Outcome> replaced = replace(folder, target, content))
+        if (const std::optional<Outcome> replaced = replace(folder, target, backup, content))
             return *replaced;
     }
     return writeInPlace(earlier.get(),

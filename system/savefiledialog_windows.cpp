@@ -19,7 +19,7 @@ std::optional<QString> ask(QWidget *parent, const QString &title, const QString 
 {
     // Room for a long path, which the save reaches through the \\?\ form.
     std::vector<wchar_t> file(32768, L'\0');
-    QDir::toNativeSeparators(proposed).toWCharArray(file.data());
+    QDir::toNativeSeparators(proposed.left(int(file.size()) - 1)).toWCharArray(file.data());
     const std::wstring initialFolder = QDir::toNativeSeparators(folder).toStdWString();
     const std::wstring caption = title.toStdWString();
 

@@ -107,6 +107,7 @@ private slots:
     void faults_data();
     void faults();
     void leftoversOnlyOurs();
+    void anEarlierQuoteMovedAsideStays();
     void replaceKeepsTheFilesAttributes();
 
 private:
@@ -389,6 +390,27 @@ void TestFileSaveWindows::leftoversOnlyOurs()
     QStringList found = entries(m_folder->path());
     found.sort();
     QCOMPARE(found, kept);
+}
+
+void TestFileSaveWindows::anEarlierQuoteMovedAsideStays()
+{
+    // Windows moved the earlier quote to the backup name, and it cannot be moved back:
+    // it stays there, a failure says so, and no later save removes it.
+    make(Earlier::File);
+    Win32Calls::setHook([](Call call) -> DWORD {
+        if (call == Call::ReplaceFile)
+            return ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+        return call == Call::MoveFile ? ERROR_ACCESS_DENIED : Win32Calls::makeCall;
+    });
+    QCOMPARE(FileSave::save(quote(), newBytes), Outcome::WriteFailed);
+    Win32Calls::setHook(nullptr);
+    const QStringList aside =
+        QDir(m_folder->path()).entryList({u".~talve-*"_s}, QDir::Files | QDir::Hidden);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(entries(m_folder->path()), aside);
+    QCOMPARE(bytesOf(m_folder->filePath(aside.constFirst())), earlierBytes);
+    QCOMPARE(FileSave::save(quote(), newBytes), Outcome::Saved);
+    QCOMPARE(bytesOf(m_folder->filePath(aside.constFirst())), earlierBytes);
 }
 
 void TestFileSaveWindows::replaceKeepsTheFilesAttributes()
