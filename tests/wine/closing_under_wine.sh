@@ -1,8 +1,8 @@
 #!/bin/sh
-# How talve.exe ends under Wine, with a quote not saved: Alt+F4 asks "Salir del
-# Programa" first, and "Cancelar" keeps the window; the end of the Windows session asks
-# the same, "Cancelar" refuses it and the program goes on, "Aceptar" lets it end the
-# program with exit code 0 and nothing more asked.
+# How talve.exe ends under Wine, with a quote not saved: Alt+F4 and the close box
+# ask "Salir del Programa" first, and "Cancelar" keeps the window; the end of the
+# Windows session asks the same, "Cancelar" refuses it and the program goes on,
+# "Aceptar" lets it end the program with exit code 0 and nothing more asked.
 #   closing_under_wine.sh ZIP
 set -eu
 zip=$1
@@ -19,6 +19,12 @@ xdotool key alt+F4
 wait_for_box "Salir del Programa"
 answer_box Escape "Salir del Programa"
 kill -0 "$talve" || { echo "Alt+F4 ended the program though the question was cancelled" >&2; exit 1; }
+# The close box of Wine's caption, at the X window's top right corner: the same
+# WM_SYSCOMMAND as Alt+F4, the system menu's and the task bar's close.
+xdotool mousemove --window "$window" "$((width - 12))" 12 click 1
+wait_for_box "Salir del Programa"
+answer_box Escape "Salir del Programa"
+kill -0 "$talve" || { echo "the close box ended the program though the question was cancelled" >&2; exit 1; }
 
 # Wine ends its session as Windows does: WM_QUERYENDSESSION, then WM_ENDSESSION.
 end_session() {
