@@ -206,8 +206,8 @@ Outcome save(const QString &path, QByteArrayView content)
                                                       : Outcome::CannotCreate;
     }
     BY_HANDLE_FILE_INFORMATION file;
-    // A read-only file refuses every program, as Windows refuses all but its
-    // administrators (and Wine refuses none, for root).
+    // A read-only file is refused, as Windows refuses to open one for writing (Wine
+    // lets root open it).
     if (!getFileInformation(earlier.get(), &file) ||
         (file.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
         return Outcome::CannotCreate;
