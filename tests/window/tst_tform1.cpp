@@ -309,6 +309,9 @@ void TestTForm1::fonts()
 {
     // The bitmap face only where it is drawn at its own size, at the form's sizes; a
     // scalable one elsewhere, at whatever size fits (captionsFit).
+    // The scaled runs say at what scale they run, lest a screen left unscaled pass them.
+    if (qEnvironmentVariableIsSet("TALVE_TEST_SCALE"))
+        QCOMPARE(form().devicePixelRatio(), qEnvironmentVariable("TALVE_TEST_SCALE").toDouble());
     const bool unscaled = form().devicePixelRatio() == 1.0;
     const QString face = unscaled ? u"MS Sans Serif"_s : u"Tahoma"_s;
     const QFont window = form().font();

@@ -13,12 +13,8 @@ expected=$3
 . "$(dirname "$0")/../app/xserver.sh"
 . "$(dirname "$0")/talve_exe.sh"
 begin_wine_test
-# A prefix of its own, so that a failure leaves the run's as it was: the run's
-# hard-linked, but for the registry, which Wine rewrites.
-cp -al "$WINEPREFIX" "$work/prefix"
-for registry in "$work"/prefix/*.reg; do
-    cp --remove-destination "$registry" "$registry.copy" && mv "$registry.copy" "$registry"
-done
+# A prefix of its own, so that a failure leaves the run's as it was.
+"$(dirname "$0")/prefix_copy.sh" "$WINEPREFIX" "$work/prefix"
 WINEPREFIX=$work/prefix
 folder="$WINEPREFIX/drive_c/Program Files/TALVE"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/TALVE.lnk"
