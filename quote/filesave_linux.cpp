@@ -134,7 +134,7 @@ bool lockExclusively(int fd)
 {
     if (sys::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return false;
-    struct flock whole {};
+    struct flock whole = {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     return sys::fcntl(fd, F_OFD_SETLK, &whole) == 0 || (errno != EAGAIN && errno != EACCES);
@@ -166,13 +166,13 @@ void removeLeftovers(int folder, uid_t fileOwner)
         }
     }
     for (const QByteArray &name : std::as_const(found)) {
-        struct stat named {};
+        struct stat named = {};
         if (sys::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(named.st_mode) || (named.st_uid != geteuid() && named.st_uid != fileOwner))
             continue;
         const Descriptor file(sys::openat(
             folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat opened {};
+        struct stat opened = {};
         if (file.isOpen() && sys::fstat(file.get(), &opened) == 0 && isSameFile(opened, named) &&
             sys::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
             sys::unlinkat(folder, name.constData(), 0);
@@ -243,7 +243,7 @@ bool takeIdentity(int copy, int earlier, const struct stat &was)
     if (sys::fchown(copy, was.st_uid, was.st_gid) != 0 || !copyExtendedAttributes(earlier, copy) ||
         sys::fchmod(copy, was.st_mode & 07777) != 0)
         return false;
-    struct stat now {};
+    struct stat now = {};
     return sys::fstat(copy, &now) == 0 && now.st_uid == was.st_uid && now.st_gid == was.st_gid &&
            (now.st_mode & 07777) == (was.st_mode & 07777);
 }
@@ -354,8 +354,8 @@ std::optional<Outcome> create(int folder, const QByteArray &name, QByteArrayView
         return Outcome::Saved;
     // Not on disk: take the name back, so that no file stands where the user is told
     // none was saved.
-    struct stat copied {};
-    struct stat named {};
+    struct stat copied = {};
+    struct stat named = {};
     if (sys::fstat(file.get(), &copied) == 0 &&
         sys::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         isSameFile(copied, named))
@@ -464,7 +464,7 @@ Outcome writeInPlace(int fd, const struct stat &was, QByteArrayView content)
 // One try; nothing when the file changed under it and the save should start again.
 std::optional<Outcome> saveOnce(int folder, const QByteArray &name, QByteArrayView content)
 {
-    struct stat was {};
+    struct stat was = {};
     if (sys::fstatat(folder, name.constData(), &was, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             return Outcome::CannotCreate;
@@ -492,7 +492,7 @@ std::optional<Outcome> saveOnce(int folder, const QByteArray &name, QByteArrayVi
         !lockExclusively(earlier.get()))
         return Outcome::CannotCreate;
     // The name may have been given to another file between the open and the lock.
-    struct stat named {};
+    struct stat named = {};
     if (sys::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         !isSameFile(named, was))
         return std::nullopt;
@@ -513,7 +513,7 @@ std::optional<Outcome> saveOnce(int folder, const QByteArray &name, QByteArrayVi
 QByteArray followLinks(QByteArray path)
 {
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
+        struct stat st = {};
         if (sys::fstatat(AT_FDCWD, path.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISLNK(st.st_mode))
             break;

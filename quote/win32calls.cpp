@@ -9,7 +9,8 @@ namespace {
 Hook currentHook = nullptr;
 
 // Makes the call unless the hook fails it, with its error as GetLastError's.
-template <typename Function> auto make(Call call, Function function, decltype(function()) failed)
+template <typename Result, typename Function>
+Result make(Call call, Result failed, Function function)
 {
     const DWORD verdict = currentHook ? currentHook(call) : makeCall;
     if (verdict == makeCall)
@@ -32,82 +33,65 @@ void setHook(Hook hook) { currentHook = hook; }
 
 HANDLE createFile(const wchar_t *path, DWORD access, DWORD sharing, DWORD disposition)
 {
-    return make(
-        Call::CreateFile,
-        [&] {
-            return CreateFileW(path, access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
-        },
-        INVALID_HANDLE_VALUE);
+    return make(Call::CreateFile, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(path, access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    });
 }
 
 bool getFileInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION *information)
 {
-    return make(
-        Call::GetFileInformation,
-        [&] { return GetFileInformationByHandle(file, information) != 0; }, false);
+    return make(Call::GetFileInformation, false,
+                [&] { return GetFileInformationByHandle(file, information) != 0; });
 }
 
 bool lockFile(HANDLE file)
 {
-    return make(
-        Call::LockFile,
-        [&] {
-            OVERLAPPED whole = at(0);
-            return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                              MAXDWORD, MAXDWORD, &whole) != 0;
-        },
-        false);
+    return make(Call::LockFile, false, [&] {
+        OVERLAPPED whole = at(0);
+        return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                          MAXDWORD, &whole) != 0;
+    });
 }
 
 bool readFile(HANDLE file, void *buffer, DWORD size, std::uint64_t offset)
 {
-    return make(
-        Call::ReadFile,
-        [&] {
-            OVERLAPPED overlapped = at(offset);
-            DWORD done = 0;
-            if (!ReadFile(file, buffer, size, &done, &overlapped))
-                return false;
-            if (done != size)
-                SetLastError(ERROR_HANDLE_EOF);
-            return done == size;
-        },
-        false);
+    return make(Call::ReadFile, false, [&] {
+        OVERLAPPED overlapped = at(offset);
+        DWORD done = 0;
+        if (!ReadFile(file, buffer, size, &done, &overlapped))
+            return false;
+        if (done != size)
+            SetLastError(ERROR_HANDLE_EOF);
+        return done == size;
+    });
 }
 
 bool writeFile(HANDLE file, const void *buffer, DWORD size, std::uint64_t offset)
 {
-    return make(
-        Call::WriteFile,
-        [&] {
-            OVERLAPPED overlapped = at(offset);
-            DWORD done = 0;
-            if (!WriteFile(file, buffer, size, &done, &overlapped))
-                return false;
-            if (done != size)
-                SetLastError(ERROR_DISK_FULL);
-            return done == size;
-        },
-        false);
+    return make(Call::WriteFile, false, [&] {
+        OVERLAPPED overlapped = at(offset);
+        DWORD done = 0;
+        if (!WriteFile(file, buffer, size, &done, &overlapped))
+            return false;
+        if (done != size)
+            SetLastError(ERROR_DISK_FULL);
+        return done == size;
+    });
 }
 
 bool setEndOfFile(HANDLE file, std::uint64_t size)
 {
-    return make(
-        Call::SetEndOfFile,
-        [&] {
-            FILE_END_OF_FILE_INFO end{};
-            end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-            return SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != 0;
-        },
-        false);
+    return make(Call::SetEndOfFile, false, [&] {
+        FILE_END_OF_FILE_INFO end{};
+        end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+        return SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != 0;
+    });
 }
 
 bool flushFileBuffers(HANDLE file)
 {
-    return make(
-        Call::FlushFileBuffers, [&] { return FlushFileBuffers(file) != 0; }, false);
+    return make(Call::FlushFileBuffers, false, [&] { return FlushFileBuffers(file) != 0; });
 }
 
 bool replaceFile(const wchar_t *replaced, const wchar_t *replacement, const wchar_t *backup)
@@ -126,36 +110,31 @@ bool replaceFile(const wchar_t *replaced, const wchar_t *replacement, const wcha
 
 bool moveFile(const wchar_t *from, const wchar_t *to, DWORD flags)
 {
-    return make(
-        Call::MoveFile, [&] { return MoveFileExW(from, to, flags) != 0; }, false);
+    return make(Call::MoveFile, false, [&] { return MoveFileExW(from, to, flags) != 0; });
 }
 
 bool deleteFile(const wchar_t *path)
 {
-    return make(
-        Call::DeleteFile, [&] { return DeleteFileW(path) != 0; }, false);
+    return make(Call::DeleteFile, false, [&] { return DeleteFileW(path) != 0; });
 }
 
 bool findFiles(const wchar_t *folder, const wchar_t *prefix,
                void (*found)(const wchar_t *name, void *context), void *context)
 {
-    return make(
-        Call::FindFiles,
-        [&] {
-            const std::wstring pattern = std::wstring(folder) + L'\\' + prefix + L'*';
-            WIN32_FIND_DATAW entry;
-            const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
-                                                   FindExSearchNameMatch, nullptr, 0);
-            if (search == INVALID_HANDLE_VALUE)
-                return GetLastError() == ERROR_FILE_NOT_FOUND;
-            do
-                found(entry.cFileName, context);
-            while (FindNextFileW(search, &entry));
-            const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
-            FindClose(search);
-            return complete;
-        },
-        false);
+    return make(Call::FindFiles, false, [&] {
+        const std::wstring pattern = std::wstring(folder) + L'\\' + prefix + L'*';
+        WIN32_FIND_DATAW entry;
+        const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
+                                               FindExSearchNameMatch, nullptr, 0);
+        if (search == INVALID_HANDLE_VALUE)
+            return GetLastError() == ERROR_FILE_NOT_FOUND;
+        do
+            found(entry.cFileName, context);
+        while (FindNextFileW(search, &entry));
+        const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+        FindClose(search);
+        return complete;
+    });
 }
 
 } // namespace Win32Calls

@@ -226,7 +226,7 @@ void TestFileSave::save()
     if (row.lock != Lock::None) {
         locked.emplace(file);
         QVERIFY(locked->open(QIODevice::ReadWrite));
-        struct flock whole {};
+        struct flock whole = {};
         whole.l_type = F_WRLCK;
         whole.l_whence = SEEK_SET;
         QCOMPARE(row.lock == Lock::Flock ? ::flock(locked->handle(), LOCK_EX)
@@ -234,7 +234,7 @@ void TestFileSave::save()
                  0);
     }
 
-    struct stat before {};
+    struct stat before = {};
     const bool earlierFile = ::stat(fileName.constData(), &before) == 0 && S_ISREG(before.st_mode);
     const QByteArrayList attributesBefore = earlierFile ? attributes(file) : QByteArrayList();
     const QStringList entriesBefore = entries(folder);
@@ -267,7 +267,7 @@ void TestFileSave::save()
         entriesAfter = (entriesAfter << row.name), entriesAfter.sort();
     QCOMPARE(entries(folder), entriesAfter);
 
-    struct stat after {};
+    struct stat after = {};
     if (row.earlier == Earlier::Fifo)
         QVERIFY(::stat(fileName.constData(), &after) == 0 && S_ISFIFO(after.st_mode));
     if (row.earlier == Earlier::SymLink)

@@ -159,7 +159,7 @@ public:
 
     Identity identity() const
     {
-        struct stat st {};
+        struct stat st = {};
         if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
             return {};
         return {savedBytes(m_path),
@@ -438,7 +438,7 @@ void TestSaveFaults::onlyThroughTheSeam()
     for (const QString &line : QString::fromUtf8(traced.readAll()).split(u'\n')) {
         const QRegularExpressionMatch match = call.match(line);
         if (match.hasMatch() && match.captured(1) != u"execve"_s && line.contains(folder))
-            ++seen[match.captured(1)];
+            ++seen[Faults::syscallOf(match.captured(1))];
     }
     QCOMPARE(seen, seam);
 }
