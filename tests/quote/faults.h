@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cerrno>
@@ -20,13 +21,13 @@ using SystemCalls::Call;
 struct CallName {
     Call call;
     const char *name;    // the seam's
-    const char *syscall; // the system call strace shows for it
+    const char *syscall; // the system call strace shows for it, or its family
 };
 
 inline constexpr std::array<CallName, SystemCalls::callCount> calls{{
     {Call::Openat, "openat", "openat"},
-    {Call::Fstat, "fstat", "newfstatat"},
-    {Call::Fstatat, "fstatat", "newfstatat"},
+    {Call::Fstat, "fstat", "fstatat"},
+    {Call::Fstatat, "fstatat", "fstatat"},
     {Call::Readlink, "readlink", "readlink"},
     {Call::Getdents, "getdents", "getdents64"},
     {Call::Flock, "flock", "flock"},
@@ -49,6 +50,16 @@ inline constexpr std::array<CallName, SystemCalls::callCount> calls{{
     {Call::Dup, "dup", "fcntl"},
     {Call::Close, "close", "close"},
 }};
+
+// The name strace shows for a system call, with the stat family as one: glibc makes
+// fstat() and fstatat() with whichever call of it suits the release (2.36 makes
+// newfstatat for both, 2.41 fstat for fstat()), and any of them does the seam's work.
+inline QString syscallOf(const QString &traced)
+{
+    using namespace Qt::StringLiterals;
+    static const QStringList statFamily{u"fstat"_s, u"newfstatat"_s, u"fstatat64"_s, u"statx"_s};
+    return statFamily.contains(traced) ? u"fstatat"_s : traced;
+}
 
 inline const CallName &entry(Call call) { return calls[static_cast<std::size_t>(call)]; }
 
