@@ -10,3 +10,6 @@ std::optional<QMargins> TFrameExtents::request(QWidget &window)
     window.winId();
     return window.windowHandle()->frameMargins();
 }
+
+// Known before the window shows.
+void TFrameExtents::watch(QWidget &, const QMargins &, std::function<void(const QMargins &)>) {}

@@ -133,12 +133,20 @@ void TForm1::placeOnScreen()
 {
     // Centred with its frame on the whole screen. A window manager draws the frame only
     // once the window shows, but tells its size when asked before; without an answer,
-    // the frame known so far stands for it.
+    // the frame known so far stands for it. A manager that knows its frame only as the
+    // window maps (GNOME's, from 48 on) sets it then, and the window moves to stand
+    // centred with it at once.
     const QRect client = geometry();
     const QRect known = frameGeometry();
     const QMargins frame = TFrameExtents::request(*this).value_or(
         QMargins(client.left() - known.left(), client.top() - known.top(),
                  known.right() - client.right(), known.bottom() - client.bottom()));
+    centreWithFrame(frame);
+    TFrameExtents::watch(*this, frame, [this](const QMargins &drawn) { centreWithFrame(drawn); });
+}
+
+void TForm1::centreWithFrame(const QMargins &frame)
+{
     const QRect whole = screen()->geometry();
     QRect outer(QPoint(), size().grownBy(frame));
     outer.moveCenter(whole.center());

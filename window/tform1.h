@@ -54,6 +54,7 @@ private:
     void applyCatalogue();
     void applyFonts();
     void placeOnScreen();
+    void centreWithFrame(const QMargins &frame);
     void clearFrame(const TOptionGroup &group);
     // Runs a command; an error ends it and goes to the application's error handler.
     void runCommand(void (TForm1::*command)());

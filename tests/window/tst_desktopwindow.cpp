@@ -27,6 +27,7 @@ private slots:
 private:
     static void run(const QString &program, const QStringList &arguments);
     QString windowId() { return QString::number(form().winId()); }
+    void awaitFrame();
 
     bool m_managed = false;
     QString m_manager;
@@ -55,8 +56,18 @@ void TestDesktopWindow::initTestCase()
 
 void TestDesktopWindow::cleanupTestCase() { run(u"setxkbmap"_s, {u"us"_s}); }
 
+// A manager that knows its frame only once the window maps (GNOME's, from 48 on) sets
+// it a moment later, and the window moves to stand centred with it then.
+void TestDesktopWindow::awaitFrame()
+{
+    if (m_managed)
+        QTRY_VERIFY2(form().frameGeometry().height() > form().height(),
+                     "the window manager drew a title bar");
+}
+
 void TestDesktopWindow::centredWithItsFrame()
 {
+    awaitFrame();
     const QPoint shownAt = form().pos();
     QTest::qWait(300); // a window manager that moved the window has done so by now
     QCOMPARE(form().pos(), shownAt);
@@ -65,13 +76,11 @@ void TestDesktopWindow::centredWithItsFrame()
     const QRect screen = form().screen()->geometry();
     const QRect frame = form().frameGeometry();
     QVERIFY(frame.left() >= 0 && frame.top() >= 0);
-    if (m_managed)
-        QVERIFY2(frame.height() > form().height(), "the window manager drew a title bar");
-    else
+    if (!m_managed)
         QCOMPARE(frame, form().geometry());
     // Sizes are whole pixels: the centre may fall between two.
     const QPoint offset = frame.center() - screen.center();
-    QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2,
+    QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
              qPrintable(u"frame %1,%2 %3x%4 on a %5x%6 screen"_s.arg(frame.left())
                             .arg(frame.top())
                             .arg(frame.width())
@@ -84,6 +93,7 @@ void TestDesktopWindow::refusesAResize()
 {
     if (!m_managed)
         QSKIP("no window manager: a bare X server resizes any window it is asked to");
+    awaitFrame();
     const QRect before = form().geometry();
     run(u"xdotool"_s, {u"windowsize"_s, windowId(), u"900"_s, u"600"_s});
     QTest::qWait(300);
