@@ -109,14 +109,18 @@ start_desktop() {
     esac
 }
 
-# Prints the id of the window with exactly this caption, waiting up to twenty seconds
-# for it to appear. Each look is a new xdotool: one that meets a window closing while
-# it reads it (a dialog going away) dies of BadWindow, and the next look goes on.
+# Prints the id of the program's window with exactly this caption, waiting up to twenty
+# seconds for it to appear. The program's windows are those of its WM_CLASS (talve, or
+# talve.exe under Wine): a desktop may give the caption to a window of its own too
+# (GNOME 48 draws frames in a client that names each frame after its window). Each look
+# is a new xdotool: one that meets a window closing while it reads it (a dialog going
+# away) dies of BadWindow, and the next look goes on.
 find_window() {
     tries=0
     while [ "$tries" -lt 400 ]; do
-        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-        [ -z "$found" ] || { echo "$found"; return 0; }
+        for found in $(xdotool search --onlyvisible --class '^talve(\.exe)?$' 2>/dev/null); do
+            [ "$(xdotool getwindowname "$found" 2>/dev/null)" != "$1" ] || { echo "$found"; return 0; }
+        done
         tries=$((tries + 1))
         sleep 0.05
     done
