@@ -152,7 +152,7 @@ void TForm1::centreWithFrame(const QMargins &frame)
     outer.moveCenter(whole.center());
     const QPoint corner(std::max(outer.left(), whole.left()), std::max(outer.top(), whole.top()));
     // The client area's place: before the window shows, the window system knows no frame
-    // to place by.
+    // to place by, and after, the manager keeps the frame around the client area.
     setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
 }
 
