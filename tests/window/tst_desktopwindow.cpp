@@ -27,7 +27,9 @@ private slots:
 private:
     static void run(const QString &program, const QStringList &arguments);
     QString windowId() { return QString::number(form().winId()); }
-    void awaitFrame();
+    bool centred();
+    QString placement();
+    void awaitPlaced();
 
     bool m_managed = false;
     QString m_manager;
@@ -56,44 +58,54 @@ void TestDesktopWindow::initTestCase()
 
 void TestDesktopWindow::cleanupTestCase() { run(u"setxkbmap"_s, {u"us"_s}); }
 
-// A manager that knows its frame only once the window maps (GNOME's, from 48 on) sets
-// it a moment later, and the window moves to stand centred with it then.
-void TestDesktopWindow::awaitFrame()
+// Whether the window stands centred with its frame on the screen; sizes are whole
+// pixels, so the centre may fall between two.
+bool TestDesktopWindow::centred()
 {
-    if (m_managed)
-        QTRY_VERIFY2(form().frameGeometry().height() > form().height(),
-                     "the window manager drew a title bar");
+    const QRect frame = form().frameGeometry();
+    const QPoint offset = frame.center() - form().screen()->geometry().center();
+    const bool framed = !m_managed || frame.height() > form().height();
+    return framed && qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1;
 }
+
+QString TestDesktopWindow::placement()
+{
+    const QRect frame = form().frameGeometry();
+    const QRect screen = form().screen()->geometry();
+    return u"frame %1,%2 %3x%4 around %5x%6 on a %7x%8 screen"_s.arg(frame.left())
+        .arg(frame.top())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(form().width())
+        .arg(form().height())
+        .arg(screen.width())
+        .arg(screen.height());
+}
+
+// A manager that knows its frame only once the window maps (GNOME's, from 48 on) sets
+// it a moment later, and the window moves to stand centred with it then: once.
+void TestDesktopWindow::awaitPlaced() { QTRY_VERIFY2(centred(), qPrintable(placement())); }
 
 void TestDesktopWindow::centredWithItsFrame()
 {
-    awaitFrame();
+    awaitPlaced();
     const QPoint shownAt = form().pos();
     QTest::qWait(300); // a window manager that moved the window has done so by now
     QCOMPARE(form().pos(), shownAt);
     QCOMPARE(form().size(), QSize(678, 443));
+    QVERIFY2(centred(), qPrintable(placement()));
 
-    const QRect screen = form().screen()->geometry();
     const QRect frame = form().frameGeometry();
     QVERIFY(frame.left() >= 0 && frame.top() >= 0);
     if (!m_managed)
         QCOMPARE(frame, form().geometry());
-    // Sizes are whole pixels: the centre may fall between two.
-    const QPoint offset = frame.center() - screen.center();
-    QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
-             qPrintable(u"frame %1,%2 %3x%4 on a %5x%6 screen"_s.arg(frame.left())
-                            .arg(frame.top())
-                            .arg(frame.width())
-                            .arg(frame.height())
-                            .arg(screen.width())
-                            .arg(screen.height())));
 }
 
 void TestDesktopWindow::refusesAResize()
 {
     if (!m_managed)
         QSKIP("no window manager: a bare X server resizes any window it is asked to");
-    awaitFrame();
+    awaitPlaced();
     const QRect before = form().geometry();
     run(u"xdotool"_s, {u"windowsize"_s, windowId(), u"900"_s, u"600"_s});
     QTest::qWait(300);
