@@ -89,6 +89,8 @@ void TestDesktopWindow::awaitPlaced() { QTRY_VERIFY2(centred(), qPrintable(place
 void TestDesktopWindow::centredWithItsFrame()
 {
     awaitPlaced();
+    if (QTest::currentTestFailed())
+        return;
     const QPoint shownAt = form().pos();
     QTest::qWait(300); // a window manager that moved the window has done so by now
     QCOMPARE(form().pos(), shownAt);
@@ -106,6 +108,8 @@ void TestDesktopWindow::refusesAResize()
     if (!m_managed)
         QSKIP("no window manager: a bare X server resizes any window it is asked to");
     awaitPlaced();
+    if (QTest::currentTestFailed())
+        return;
     const QRect before = form().geometry();
     run(u"xdotool"_s, {u"windowsize"_s, windowId(), u"900"_s, u"600"_s});
     QTest::qWait(300);
