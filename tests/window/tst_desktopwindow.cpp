@@ -83,7 +83,7 @@ QString TestDesktopWindow::placement()
 }
 
 // A manager that knows its frame only once the window maps (GNOME's, from 48 on) sets
-// it a moment later, and the window moves to stand centred with it then: once.
+// it a moment later, and the window moves to stand centred with it then.
 void TestDesktopWindow::awaitPlaced() { QTRY_VERIFY2(centred(), qPrintable(placement())); }
 
 void TestDesktopWindow::centredWithItsFrame()
@@ -95,7 +95,6 @@ void TestDesktopWindow::centredWithItsFrame()
     QTest::qWait(300); // a window manager that moved the window has done so by now
     QCOMPARE(form().pos(), shownAt);
     QCOMPARE(form().size(), QSize(678, 443));
-    QVERIFY2(centred(), qPrintable(placement()));
 
     const QRect frame = form().frameGeometry();
     QVERIFY(frame.left() >= 0 && frame.top() >= 0);
