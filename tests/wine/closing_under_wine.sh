@@ -41,6 +41,7 @@ kill -0 "$talve" || { echo "the program ended though the question was cancelled"
 
 rm "$work/end_session"
 end_session &
+ending=$!
 wait_for_box "Salir del Programa"
 answer_box Return "Salir del Programa"
 # The session's end closes the window, which must not ask again.
@@ -55,4 +56,7 @@ while kill -0 "$talve" 2>/dev/null; do
     sleep 0.05
 done
 expect_clean_exit "$talve"
+# The session's end writes its status into $work: it must be over before $work goes.
+wait "$ending"
+[ "$(cat "$work/end_session")" = 0 ] || { echo "the session did not end though the question was accepted" >&2; exit 1; }
 echo "talve.exe under Wine: Alt+F4 and the session's end asked first; the session's end ended it with exit code 0"
