@@ -41,10 +41,4 @@ if(UNIX AND NOT APPLE)
     talve_install_gzipped(${CMAKE_BINARY_DIR}/debian/changelog ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-# For Windows, a portable zip: talve-VERSION-win64.zip, the files in a folder of that name.
-if(WIN32)
-    set(CPACK_GENERATOR ZIP)
-    set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64")
-endif()
-
 include(CPack)

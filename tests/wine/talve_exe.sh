@@ -17,27 +17,31 @@ unzip_talve() {
     exe=$(ls "$work"/talve-*-win64/talve.exe)
 }
 
-# Starts talve.exe ($1) from the working folder and checks its window: 678 x 443 in
-# Wine's frame (4-px borders and a 19-px caption, which Windows 10/11 draw as a 1-px
-# border with the rest of the borders invisible), centred by Qt without the invisible
-# borders on the screen of 1024 x 768. Sets talve (its process), window, and the
-# client area's offsets within the X window that click_at adds.
+# Starts talve.exe ($1) from the working folder and checks its window: 678 x 443 within
+# the frame Wine drew, which is the X window itself (Decorated=N): borders of one width
+# on three sides and a caption on top, whose sizes vary with Wine's version. Windows
+# 10/11 draw the side and bottom borders invisible, so Qt centres the rest, caption and
+# client area, on the screen of 1024 x 768 (QRect::moveCenter's rounding). Sets talve
+# (its process), window, and the client area's offsets within the X window that
+# click_at adds.
 open_talve() {
     wine "$1" &
     talve=$!
     started_pids="$started_pids $talve"
     window=$(find_window "INFORMATICA   TALVE")
-    [ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
+    [ -n "$window" ] || { echo "the main window did not appear; $(visible_windows)" >&2; exit 1; }
     width=$(window_geometry Width)
     height=$(window_geometry Height)
     client_left=$(((width - 678) / 2))
     client_top=$((height - 443 - client_left))
-    [ "$client_left" -eq 4 ] && [ "$client_top" -eq 23 ] \
-        || { echo "the window is ${width}x$height, not 678x443 within a frame of 4 and 23 px" >&2; exit 1; }
+    [ "$((width - 678))" -ge 0 ] && [ "$(((width - 678) % 2))" -eq 0 ] && [ "$client_top" -gt "$client_left" ] \
+        || { echo "the window is ${width}x$height, not 678x443 within borders and a caption" >&2; exit 1; }
     x=$(window_geometry "Absolute upper-left X")
     y=$(window_geometry "Absolute upper-left Y")
-    [ "$((x + client_left))" -eq 173 ] && [ "$y" -eq 151 ] \
-        || { echo "the window is at $x,$y, not centred at 169,151" >&2; exit 1; }
+    expected_x=$((511 - (678 - 1) / 2 - client_left))
+    expected_y=$((383 - (height - client_left - 1) / 2))
+    [ "$x" -eq "$expected_x" ] && [ "$y" -eq "$expected_y" ] \
+        || { echo "the window (${width}x$height, caption $client_top px, borders $client_left px) is at $x,$y, not centred at $expected_x,$expected_y" >&2; exit 1; }
     xdotool windowfocus --sync "$window"
 }
 window_geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
