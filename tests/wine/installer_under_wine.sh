@@ -5,11 +5,12 @@
 # for byte and "Salir" ends it (exit code 0, nothing of Qt's in the registry);
 # installing over an earlier install keeps one entry and puts the newer program in
 # place; "/S" uninstalls it all.
-#   installer_under_wine.sh INSTALLER PROGRAM EXPECTED_FILE
+#   installer_under_wine.sh INSTALLER PROGRAM EXPECTED_FILE VERSION
 set -eu
 installer=$1
 program=$2
 expected=$3
+version=$4
 . "$(dirname "$0")/../app/xserver.sh"
 . "$(dirname "$0")/talve_exe.sh"
 begin_wine_test
@@ -39,7 +40,7 @@ for licence in talve qt-lgpl-3 qt-relinking mingw-w64-runtime gcc-runtime wine-f
 done
 [ -f "$shortcut" ] || fail "no entry in the Start menu"
 [ "$(value DisplayName)" = TALVE ] || fail "no TALVE in the list of programs"
-[ "$(value DisplayVersion)" = 1.0.0 ] || fail "the list of programs has version $(value DisplayVersion)"
+[ "$(value DisplayVersion)" = "$version" ] || fail "the list of programs has version $(value DisplayVersion), not $version"
 [ "$(value QuietUninstallString)" = '"C:\Program Files\TALVE\desinstalar.exe" /S' ] \
     || fail "the list of programs uninstalls with $(value QuietUninstallString)"
 
@@ -53,7 +54,7 @@ wine reg add "$key" /v DisplayVersion /d 0.9.0 /f >/dev/null 2>&1
 echo "an earlier talve.exe" >"$folder/talve.exe"
 install
 cmp -s "$folder/talve.exe" "$program" || fail "the upgrade left the earlier talve.exe"
-[ "$(value DisplayVersion)" = 1.0.0 ] || fail "after the upgrade the list of programs has $(value DisplayVersion)"
+[ "$(value DisplayVersion)" = "$version" ] || fail "after the upgrade the list of programs has $(value DisplayVersion), not $version"
 [ "$(entries)" -eq 1 ] || fail "after the upgrade the list of programs has $(entries) TALVE entries"
 
 # The uninstaller runs from a copy of itself, and ends after the one it started.

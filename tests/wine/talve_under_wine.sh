@@ -24,7 +24,7 @@ for name in CON presupuesto.; do
     save_through_dialog "$(winepath -w "$work")\\$name" error_box_shown
     answer_box Return "Programa de Venta de Computadoras - TALVE"
     listing=$(ls -A "$work")
-    [ "$listing" = "$(printf '%s\n' presupuesto.txt talve-1.0.0-win64)" ] \
+    [ "$listing" = "$(printf '%s\n' presupuesto.txt "$(basename "$zip" .zip)")" ] \
         || { echo "saving as $name left: $listing" >&2; exit 1; }
     expect_saved "$work/presupuesto.txt" "$expected"
 done
