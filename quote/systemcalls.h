@@ -40,10 +40,21 @@ enum class Call {
 };
 constexpr int callCount = static_cast<int>(Call::Close) + 1;
 
+// What a call acts on, for a hook to tell the file, its copy and the folder apart:
+// the descriptor (for the calls that take a folder and a name, the folder, or the
+// source's), the name within it, and for linkat and renameat2 the destination too.
+struct Arguments {
+    int fd = -1;
+    const char *name = nullptr;
+    int toFolder = -1;
+    const char *toName = nullptr;
+    unsigned flags = 0;
+};
+
 // Asked before each call: `makeCall` lets it happen, 0 makes it seem to succeed without
 // taking effect, any other value fails it with that errno. A failed close still closes.
 constexpr int makeCall = -1;
-using Hook = int (*)(Call call);
+using Hook = int (*)(Call call, const Arguments &arguments);
 void setHook(Hook hook);
 
 int openat(int folder, const char *name, int flags, mode_t mode = 0);

@@ -4,7 +4,11 @@
 // FAULT is "count", to print on standard error how often the save made each call
 // ("openat 3" and so on, one a line), or CALL:N:WHAT, to make the Nth call CALL do
 // WHAT instead: fail with an errno (EIO), seem to succeed without taking ("pretend"),
-// or kill the process ("kill").
+// or kill the process ("kill"). With "+steps" after either, it also prints, in order,
+// the steps that make a save durable as each call was let through: "step write INODE",
+// "step sync INODE" (a file) or "step sync-folder INODE", and "step name INODE NAME" (a
+// linkat or renameat2 that gives the file INODE that name). Finding the inodes takes
+// calls of its own, which a trace of the save would see.
 // Prints the error message and exits 1 when the save fails.
 
 #include "faults.h"
@@ -12,6 +16,9 @@
 #include "writerquote.h"
 
 #include <QCoreApplication>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <csignal>
@@ -24,20 +31,71 @@ SystemCalls::Call faultyCall{};
 int faultyOccurrence = 0;
 int faultVerdict = SystemCalls::makeCall;
 bool killAtFault = false;
+bool printSteps = false;
 
-int countAndFault(SystemCalls::Call call)
+// The inode a call's arguments name: the descriptor's, or for a linkat or renameat2
+// the file it gives a new name (by descriptor, by /proc/self/fd path, or by name).
+ino_t inodeOf(SystemCalls::Call call, const SystemCalls::Arguments &arguments, bool *folder)
+{
+    struct stat st = {};
+    int made = -1;
+    if (call == SystemCalls::Call::Linkat && (arguments.flags & AT_EMPTY_PATH))
+        made = ::fstat(arguments.fd, &st);
+    else if (call == SystemCalls::Call::Linkat || call == SystemCalls::Call::Renameat2)
+        made = ::fstatat(arguments.fd, arguments.name, &st,
+                         (arguments.flags & AT_SYMLINK_FOLLOW) ? 0 : AT_SYMLINK_NOFOLLOW);
+    else
+        made = ::fstat(arguments.fd, &st);
+    *folder = made == 0 && S_ISDIR(st.st_mode);
+    return made == 0 ? st.st_ino : 0;
+}
+
+void printStep(SystemCalls::Call call, const SystemCalls::Arguments &arguments)
+{
+    using SystemCalls::Call;
+    bool folder = false;
+    switch (call) {
+    case Call::Pwrite:
+    case Call::Ftruncate:
+    case Call::Fallocate:
+        std::fprintf(stderr, "step write %lu\n", ulong(inodeOf(call, arguments, &folder)));
+        break;
+    case Call::Fsync:
+    case Call::Fdatasync: {
+        const ino_t inode = inodeOf(call, arguments, &folder);
+        std::fprintf(stderr, "step %s %lu\n", folder ? "sync-folder" : "sync", ulong(inode));
+        break;
+    }
+    case Call::Linkat:
+    case Call::Renameat2:
+        std::fprintf(stderr, "step name %lu %s\n", ulong(inodeOf(call, arguments, &folder)),
+                     arguments.toName);
+        break;
+    default:
+        break;
+    }
+}
+
+int countAndFault(SystemCalls::Call call, const SystemCalls::Arguments &arguments)
 {
     const int occurrence = ++made[static_cast<std::size_t>(call)];
-    if (call != faultyCall || occurrence != faultyOccurrence)
+    if (call != faultyCall || occurrence != faultyOccurrence) {
+        if (printSteps)
+            printStep(call, arguments);
         return SystemCalls::makeCall;
+    }
     if (killAtFault)
         std::raise(SIGKILL);
     return faultVerdict;
 }
 
 // False when the fault cannot be read.
-bool setFault(const QString &fault)
+bool setFault(QString fault)
 {
+    if (fault.endsWith(QLatin1String("+steps"))) {
+        printSteps = true;
+        fault.chop(6);
+    }
     if (fault == QLatin1String("count"))
         return true;
     const QList<QByteArray> parts = fault.toLatin1().split(':');

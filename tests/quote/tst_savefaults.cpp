@@ -243,6 +243,8 @@ private slots:
     void fault();
     void kill_data();
     void kill();
+    void durable_data();
+    void durable();
     void onlyThroughTheSeam_data();
     void onlyThroughTheSeam();
     void leftoversOnlyOurs();
@@ -388,6 +390,82 @@ void TestSaveFaults::kill()
     const Written next = stage.save();
     QCOMPARE(next.message, QString());
     QCOMPARE(stage.entriesNow(), stage.entriesAfter(true));
+}
+
+// How each kind of save must reach the disk, written down here rather than read off a
+// clean save: a save through a copy syncs the copy before the call that gives it the
+// quote's name, and the folder after; a save written in place syncs the file after its
+// last write to it, whether the new quote went in or the earlier one was put back.
+enum class Way { Copy, InPlace };
+
+void TestSaveFaults::durable_data()
+{
+    QTest::addColumn<Scene>("scene");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<Way>("way");
+    const auto row = [](const char *name, Scene scene, const QString &fault, Way way) {
+        QTest::newRow(name) << scene << fault << way;
+    };
+    row("new name", Scene::NewName, u"count"_s, Way::Copy);
+    row("replace", Scene::Replace, u"count"_s, Way::Copy);
+    row("root replaces", Scene::RootReplace, u"count"_s, Way::Copy);
+    row("in place", Scene::InPlace, u"count"_s, Way::InPlace);
+    row("colleague in place", Scene::ColleagueInPlace, u"count"_s, Way::InPlace);
+    // The sync of the new quote fails: the earlier one is written back, and synced.
+    row("in place, put back", Scene::InPlace, u"fdatasync:1:EIO"_s, Way::InPlace);
+    row("colleague in place, put back", Scene::ColleagueInPlace, u"fdatasync:1:EIO"_s,
+        Way::InPlace);
+}
+
+void TestSaveFaults::durable()
+{
+    QFETCH(Scene, scene);
+    QFETCH(QString, fault);
+    QFETCH(Way, way);
+    if (needsRoot(infoOf(scene)) && !isRoot())
+        QSKIP("needs root: to be another user (setpriv)");
+    const Stage stage(scene);
+    QVERIFY(stage.isReady());
+    const Written written = stage.save(fault + u"+steps"_s);
+    QCOMPARE(written.exitCode, fault == u"count"_s ? 0 : 1);
+    const ino_t file = stage.identity().inode;
+    QVERIFY(file != 0);
+
+    // The steps as quote_write printed them: "write INODE", "sync INODE" ...
+    QList<QStringList> steps;
+    for (const QString &line : written.calls.split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u"step "_s))
+            steps.append(line.mid(5).split(u' '));
+    }
+    const QString inode = QString::number(file);
+    const auto lastIndex = [&](const QString &kind, const QString &of, qsizetype before) {
+        for (qsizetype i = before - 1; i >= 0; --i) {
+            if (steps[i].value(0) == kind && (of.isEmpty() || steps[i].value(1) == of))
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    const qsizetype end = steps.size();
+    const qsizetype lastWrite = lastIndex(u"write"_s, inode, end);
+    QVERIFY2(lastWrite >= 0, "no write to the quote");
+
+    qsizetype named = -1;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (steps[i].value(0) == u"name"_s && steps[i].value(2) == u"cliente.txt"_s)
+            named = i;
+    }
+    if (way == Way::Copy) {
+        QVERIFY2(named >= 0, "the copy was never given the quote's name");
+        QCOMPARE(steps[named].value(1), inode);
+        QVERIFY2(lastIndex(u"sync"_s, inode, named) > lastWrite,
+                 "the copy was not synced after its last write and before it took the name");
+        QVERIFY2(lastIndex(u"sync-folder"_s, {}, end) > named,
+                 "the folder was not synced after the copy took the quote's name");
+    } else {
+        QCOMPARE(named, qsizetype(-1));
+        QVERIFY2(lastIndex(u"sync"_s, inode, end) > lastWrite,
+                 "the quote was not synced after its last write");
+    }
 }
 
 void TestSaveFaults::onlyThroughTheSeam_data()
