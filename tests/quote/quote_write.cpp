@@ -37,17 +37,16 @@ bool printSteps = false;
 // the file it gives a new name (by descriptor, by /proc/self/fd path, or by name).
 ino_t inodeOf(SystemCalls::Call call, const SystemCalls::Arguments &arguments, bool *folder)
 {
+    using SystemCalls::Call;
+    const bool byName =
+        (call == Call::Linkat && !(arguments.flags & AT_EMPTY_PATH)) || call == Call::Renameat2;
     struct stat st = {};
-    int made = -1;
-    if (call == SystemCalls::Call::Linkat && (arguments.flags & AT_EMPTY_PATH))
-        made = ::fstat(arguments.fd, &st);
-    else if (call == SystemCalls::Call::Linkat || call == SystemCalls::Call::Renameat2)
-        made = ::fstatat(arguments.fd, arguments.name, &st,
-                         (arguments.flags & AT_SYMLINK_FOLLOW) ? 0 : AT_SYMLINK_NOFOLLOW);
-    else
-        made = ::fstat(arguments.fd, &st);
-    *folder = made == 0 && S_ISDIR(st.st_mode);
-    return made == 0 ? st.st_ino : 0;
+    const int status =
+        byName ? ::fstatat(arguments.fd, arguments.name, &st,
+                           (arguments.flags & AT_SYMLINK_FOLLOW) ? 0 : AT_SYMLINK_NOFOLLOW)
+               : ::fstat(arguments.fd, &st);
+    *folder = status == 0 && S_ISDIR(st.st_mode);
+    return status == 0 ? st.st_ino : 0;
 }
 
 void printStep(SystemCalls::Call call, const SystemCalls::Arguments &arguments)
