@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
+#include <initializer_list>
 #include <tuple>
 
 namespace SaveWorld {
@@ -85,29 +85,48 @@ inline QByteArrayList attributes(const QString &path)
     return result;
 }
 
-// An access ACL in the kernel's format: owner rw, the colleague rw, group r, mask rw,
-// others r (what setfacl -m u:COLLEAGUE:rw makes of a 0644 file).
-inline bool grantColleagueByAcl(const QString &path)
+// An ACL in the kernel's format, for system.posix_acl_access or _default.
+struct AclEntry {
+    quint16 tag, permissions;
+    quint32 id;
+};
+inline bool setAcl(const QString &path, const char *attribute,
+                   std::initializer_list<AclEntry> entries)
 {
-    struct Entry {
-        quint16 tag, permissions;
-        quint32 id;
-    };
-    const std::array<Entry, 5> entries{{{0x01, 6, ~0u},
-                                        {0x02, 6, uidOf(User::Colleague)},
-                                        {0x04, 4, ~0u},
-                                        {0x10, 6, ~0u},
-                                        {0x20, 4, ~0u}}};
     QByteArray acl;
     const quint32 version = 2;
     acl.append(reinterpret_cast<const char *>(&version), sizeof version);
-    for (const Entry &entry : entries) {
+    for (const AclEntry &entry : entries) {
         acl.append(reinterpret_cast<const char *>(&entry.tag), 2);
         acl.append(reinterpret_cast<const char *>(&entry.permissions), 2);
         acl.append(reinterpret_cast<const char *>(&entry.id), 4);
     }
-    return ::setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access",
-                      acl.constData(), acl.size(), 0) == 0;
+    return ::setxattr(QFile::encodeName(path).constData(), attribute, acl.constData(), acl.size(),
+                      0) == 0;
+}
+
+// Owner rw, the colleague rw, group r, mask rw, others r: what setfacl -m u:COLLEAGUE:rw
+// makes of a 0644 file.
+inline bool grantColleagueByAcl(const QString &path)
+{
+    return setAcl(path, "system.posix_acl_access",
+                  {{0x01, 6, ~0u},
+                   {0x02, 6, uidOf(User::Colleague)},
+                   {0x04, 4, ~0u},
+                   {0x10, 6, ~0u},
+                   {0x20, 4, ~0u}});
+}
+
+// A folder whose new files grant the colleague everything: setfacl -d -m u:COLLEAGUE:rwx
+// on a 0755 folder.
+inline bool giveColleagueByDefaultAcl(const QString &folder)
+{
+    return setAcl(folder, "system.posix_acl_default",
+                  {{0x01, 7, ~0u},
+                   {0x02, 7, uidOf(User::Colleague)},
+                   {0x04, 5, ~0u},
+                   {0x10, 7, ~0u},
+                   {0x20, 5, ~0u}});
 }
 
 // What the helper said: its exit code and message, and what it printed on its

@@ -40,8 +40,9 @@ struct SaveCase {
     Folder folder = Folder::Owners;
     Earlier earlier = Earlier::File;
     QString name = u"cliente.txt"_s;
-    mode_t mode = 0644; // of the earlier file
-    bool acl = false;   // the earlier file grants the colleague writing by an ACL
+    mode_t mode = 0644;      // of the earlier file
+    bool acl = false;        // the earlier file grants the colleague writing by an ACL
+    bool defaultAcl = false; // the folder gives its new files an ACL of its own
     User saver = User::Owner;
     int articles = 1;
     QString fileSizeLimit{}; // in bytes, for prlimit
@@ -130,6 +131,12 @@ void TestFileSave::save_data()
     QTest::newRow("hard link") << SaveCase{.earlier = Earlier::HardLink};
     QTest::newRow("symbolic link") << SaveCase{.earlier = Earlier::SymLink, .mode = 0600};
     QTest::newRow("file with an ACL") << SaveCase{.acl = true};
+    // The folder's default ACL is for new files: a replaced quote keeps its own.
+    QTest::newRow("file replaced in a folder with a default ACL") << SaveCase{.defaultAcl = true};
+    QTest::newRow("colleague's save in a shared folder with a default ACL") << SaveCase{
+        .folder = Folder::Shared, .mode = 0660, .defaultAcl = true, .saver = User::Colleague};
+    QTest::newRow("new file in a folder with a default ACL")
+        << SaveCase{.earlier = Earlier::None, .defaultAcl = true};
     QTest::newRow("sticky folder, another owner's writable file")
         << SaveCase{.folder = Folder::Sticky, .mode = 0666, .saver = User::Colleague};
     QTest::newRow("255-byte name, saved again") << SaveCase{.name = QString(251, u'n') + u".txt"_s};
@@ -221,6 +228,10 @@ void TestFileSave::save()
         QVERIFY(disk.fill());
 
     QVERIFY(quotes.becomes(row.folder));
+    if (row.defaultAcl && !giveColleagueByDefaultAcl(folder)) {
+        QVERIFY2(errno == ENOTSUP, std::strerror(errno));
+        QSKIP("the file system of the temporary folder has no ACLs");
+    }
 
     std::optional<QFile> locked;
     if (row.lock != Lock::None) {
@@ -285,8 +296,20 @@ void TestFileSave::save()
         } else {
             QCOMPARE(after.st_uid, uidOf(row.saver));
             QCOMPARE(after.st_gid, row.folder == Folder::Shared ? staff : gidOf(row.saver));
-            QCOMPARE(after.st_mode & 07777, mode_t(0644));
             QCOMPARE(after.st_nlink, nlink_t(1));
+            // As any program's new file: the mode and ACL that open(O_CREAT, 0666) gets.
+            const QString reference = folder + u"/referencia.txt"_s;
+            const int made = ::open(QFile::encodeName(reference).constData(),
+                                    O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            QVERIFY(made >= 0);
+            struct stat any = {};
+            QCOMPARE(::fstat(made, &any), 0);
+            ::close(made);
+            QCOMPARE(after.st_mode & 07777, any.st_mode & 07777);
+            QCOMPARE(attributes(file), attributes(reference));
+            QVERIFY(QFile::remove(reference));
+            if (row.defaultAcl)
+                QVERIFY(!attributes(file).isEmpty());
         }
     } else if (earlierFile) {
         QCOMPARE(::stat(fileName.constData(), &after), 0);
