@@ -164,7 +164,7 @@ std::optional<Outcome> replace(const std::wstring &folder, const std::wstring &t
     const DWORD error = GetLastError();
     if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
         // The earlier file went to the backup name and the copy did not take its place.
-        const bool putBack = moveFile(backup.c_str(), target.c_str(), 0);
+        const bool putBack = moveFile(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
         deleteFile(copy.c_str());
         return putBack ? Outcome::CannotCreate : Outcome::WriteFailed;
     }

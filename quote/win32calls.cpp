@@ -10,9 +10,9 @@ Hook currentHook = nullptr;
 
 // Makes the call unless the hook fails it, with its error as GetLastError's.
 template <typename Result, typename Function>
-Result make(Call call, Result failed, Function function)
+Result make(Call call, const Arguments &arguments, Result failed, Function function)
 {
-    const DWORD verdict = currentHook ? currentHook(call) : makeCall;
+    const DWORD verdict = currentHook ? currentHook(call, arguments) : makeCall;
     if (verdict == makeCall)
         return function();
     SetLastError(verdict);
@@ -33,7 +33,7 @@ void setHook(Hook hook) { currentHook = hook; }
 
 HANDLE createFile(const wchar_t *path, DWORD access, DWORD sharing, DWORD disposition)
 {
-    return make(Call::CreateFile, INVALID_HANDLE_VALUE, [&] {
+    return make(Call::CreateFile, {.path = path}, INVALID_HANDLE_VALUE, [&] {
         return CreateFileW(path, access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
     });
@@ -41,13 +41,13 @@ HANDLE createFile(const wchar_t *path, DWORD access, DWORD sharing, DWORD dispos
 
 bool getFileInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION *information)
 {
-    return make(Call::GetFileInformation, false,
+    return make(Call::GetFileInformation, {.file = file}, false,
                 [&] { return GetFileInformationByHandle(file, information) != 0; });
 }
 
 bool lockFile(HANDLE file)
 {
-    return make(Call::LockFile, false, [&] {
+    return make(Call::LockFile, {.file = file}, false, [&] {
         OVERLAPPED whole = at(0);
         return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                           MAXDWORD, &whole) != 0;
@@ -56,7 +56,7 @@ bool lockFile(HANDLE file)
 
 bool readFile(HANDLE file, void *buffer, DWORD size, std::uint64_t offset)
 {
-    return make(Call::ReadFile, false, [&] {
+    return make(Call::ReadFile, {.file = file}, false, [&] {
         OVERLAPPED overlapped = at(offset);
         DWORD done = 0;
         if (!ReadFile(file, buffer, size, &done, &overlapped))
@@ -69,7 +69,7 @@ bool readFile(HANDLE file, void *buffer, DWORD size, std::uint64_t offset)
 
 bool writeFile(HANDLE file, const void *buffer, DWORD size, std::uint64_t offset)
 {
-    return make(Call::WriteFile, false, [&] {
+    return make(Call::WriteFile, {.file = file}, false, [&] {
         OVERLAPPED overlapped = at(offset);
         DWORD done = 0;
         if (!WriteFile(file, buffer, size, &done, &overlapped))
@@ -82,7 +82,7 @@ bool writeFile(HANDLE file, const void *buffer, DWORD size, std::uint64_t offset
 
 bool setEndOfFile(HANDLE file, std::uint64_t size)
 {
-    return make(Call::SetEndOfFile, false, [&] {
+    return make(Call::SetEndOfFile, {.file = file}, false, [&] {
         FILE_END_OF_FILE_INFO end{};
         end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
         return SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != 0;
@@ -91,12 +91,15 @@ bool setEndOfFile(HANDLE file, std::uint64_t size)
 
 bool flushFileBuffers(HANDLE file)
 {
-    return make(Call::FlushFileBuffers, false, [&] { return FlushFileBuffers(file) != 0; });
+    return make(Call::FlushFileBuffers, {.file = file}, false,
+                [&] { return FlushFileBuffers(file) != 0; });
 }
 
 bool replaceFile(const wchar_t *replaced, const wchar_t *replacement, const wchar_t *backup)
 {
-    const DWORD verdict = currentHook ? currentHook(Call::ReplaceFile) : makeCall;
+    const DWORD verdict =
+        currentHook ? currentHook(Call::ReplaceFile, {.path = replacement, .to = replaced})
+                    : makeCall;
     if (verdict == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
         MoveFileExW(replaced, backup, MOVEFILE_REPLACE_EXISTING);
     if (verdict != makeCall) {
@@ -110,18 +113,19 @@ bool replaceFile(const wchar_t *replaced, const wchar_t *replacement, const wcha
 
 bool moveFile(const wchar_t *from, const wchar_t *to, DWORD flags)
 {
-    return make(Call::MoveFile, false, [&] { return MoveFileExW(from, to, flags) != 0; });
+    return make(Call::MoveFile, {.path = from, .to = to, .flags = flags}, false,
+                [&] { return MoveFileExW(from, to, flags) != 0; });
 }
 
 bool deleteFile(const wchar_t *path)
 {
-    return make(Call::DeleteFile, false, [&] { return DeleteFileW(path) != 0; });
+    return make(Call::DeleteFile, {.path = path}, false, [&] { return DeleteFileW(path) != 0; });
 }
 
 bool findFiles(const wchar_t *folder, const wchar_t *prefix,
                void (*found)(const wchar_t *name, void *context), void *context)
 {
-    return make(Call::FindFiles, false, [&] {
+    return make(Call::FindFiles, {.path = folder}, false, [&] {
         const std::wstring pattern = std::wstring(folder) + L'\\' + prefix + L'*';
         WIN32_FIND_DATAW entry;
         const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,

@@ -28,7 +28,15 @@ constexpr int callCount = static_cast<int>(Call::FindFiles) + 1;
 // error code. ReplaceFile failed with ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 first moves
 // the replaced file to the backup name, as Windows leaves it when it fails so.
 constexpr DWORD makeCall = MAXDWORD;
-using Hook = DWORD (*)(Call call);
+// What the call acts on: a handle's file, or a path; a move or a replace gives the
+// file at `path` the name `to`, a move with its flags.
+struct Arguments {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const wchar_t *path = nullptr;
+    const wchar_t *to = nullptr;
+    DWORD flags = 0;
+};
+using Hook = DWORD (*)(Call call, const Arguments &arguments);
 void setHook(Hook hook);
 
 HANDLE createFile(const wchar_t *path, DWORD access, DWORD sharing, DWORD disposition);

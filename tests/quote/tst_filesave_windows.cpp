@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include <windows.h>
 
@@ -15,8 +17,16 @@ using namespace Qt::StringLiterals;
 using FileSave::Outcome;
 using Win32Calls::Call;
 
+// How a save's steps make it durable.
+enum class Way {
+    Copy,      // a copy flushed after its last write, then given the quote's name
+    InPlace,   // the quote flushed after its last write
+    MovedBack, // the earlier quote given its name back by a move that writes through
+};
+
 Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(Way)
 
 namespace {
 
@@ -24,6 +34,38 @@ const QByteArray earlierBytes = QByteArray(300, 'e') + "\r\n";
 const QByteArray newBytes = "the new quote\r\n";
 
 enum class Earlier { None, File, HardLink };
+
+// A file's identity: its volume and index.
+using FileId = std::pair<DWORD, quint64>;
+
+std::optional<FileId> identityOf(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info))
+        return std::nullopt;
+    return std::pair(info.dwVolumeSerialNumber,
+                     (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
+// The identity of the file at a path, as long as it exists.
+std::optional<FileId> identityOf(const wchar_t *path)
+{
+    const HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const std::optional<FileId> id = identityOf(file);
+    CloseHandle(file);
+    return id;
+}
+
+// A call the hook let through that writes, flushes or names a file, and that file.
+struct Step {
+    Call call;
+    std::optional<FileId> file;
+    std::wstring to; // the name a move or a replace gives it
+    DWORD flags = 0;
+};
 
 // The hook's state: it counts each call and fails the chosen occurrence of one.
 struct Faults {
@@ -34,10 +76,11 @@ struct Faults {
     bool fired = false;
     // Run at each WriteFile, to see what another program could do mid-save.
     void (*duringWrite)() = nullptr;
+    std::vector<Step> steps;
 };
 Faults injected;
 
-DWORD hook(Call call)
+DWORD hook(Call call, const Win32Calls::Arguments &arguments)
 {
     const int made = ++injected.made[static_cast<int>(call)];
     if (call == Call::WriteFile && injected.duringWrite)
@@ -46,27 +89,25 @@ DWORD hook(Call call)
         injected.fired = true;
         return injected.error;
     }
+    switch (call) {
+    case Call::WriteFile:
+    case Call::SetEndOfFile:
+    case Call::FlushFileBuffers:
+        injected.steps.push_back({call, identityOf(arguments.file), {}, 0});
+        break;
+    case Call::ReplaceFile:
+    case Call::MoveFile:
+        injected.steps.push_back({call, identityOf(arguments.path), arguments.to, arguments.flags});
+        break;
+    default:
+        break;
+    }
     return Win32Calls::makeCall;
 }
 
 std::wstring native(const QString &path) { return QDir::toNativeSeparators(path).toStdWString(); }
 
-// The file's identity: its volume and index, as long as it exists.
-std::optional<std::pair<DWORD, quint64>> identity(const QString &path)
-{
-    const HANDLE file =
-        CreateFileW(native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool known = GetFileInformationByHandle(file, &info);
-    CloseHandle(file);
-    if (!known)
-        return std::nullopt;
-    return std::pair(info.dwVolumeSerialNumber,
-                     (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
-}
+std::optional<FileId> identity(const QString &path) { return identityOf(native(path).c_str()); }
 
 std::optional<QByteArray> bytesOf(const QString &path)
 {
@@ -106,6 +147,8 @@ private slots:
     void anotherWriterIsKeptOut();
     void faults_data();
     void faults();
+    void durable_data();
+    void durable();
     void leftoversOnlyOurs();
     void anEarlierQuoteMovedAsideStays();
     void replaceKeepsTheFilesAttributes();
@@ -371,6 +414,90 @@ void TestFileSaveWindows::faults()
     QCOMPARE(entries(m_folder->path()), expectedEntries(earlier));
 }
 
+void TestFileSaveWindows::durable_data()
+{
+    QTest::addColumn<Earlier>("earlier");
+    QTest::addColumn<std::optional<Call>>("failing");
+    QTest::addColumn<DWORD>("error");
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<Outcome>("outcome");
+    const std::optional<Call> none;
+    QTest::newRow("new name") << Earlier::None << none << DWORD(0) << Way::Copy << Outcome::Saved;
+    QTest::newRow("replace") << Earlier::File << none << DWORD(0) << Way::Copy << Outcome::Saved;
+    QTest::newRow("in place") << Earlier::HardLink << none << DWORD(0) << Way::InPlace
+                              << Outcome::Saved;
+    // The flush of the new quote fails: the earlier one is written back, and flushed.
+    QTest::newRow("in place, put back")
+        << Earlier::HardLink << std::optional(Call::FlushFileBuffers) << DWORD(ERROR_WRITE_FAULT)
+        << Way::InPlace << Outcome::WriteFailed;
+    // Windows moved the earlier quote aside and the copy did not take its place.
+    QTest::newRow("replace, moved back")
+        << Earlier::File << std::optional(Call::ReplaceFile)
+        << DWORD(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) << Way::MovedBack << Outcome::CannotCreate;
+}
+
+// Each way of saving takes the steps that keep the quote through a power cut, whatever
+// calls a clean save happens to make.
+void TestFileSaveWindows::durable()
+{
+    QFETCH(Earlier, earlier);
+    QFETCH(std::optional<Call>, failing);
+    QFETCH(DWORD, error);
+    QFETCH(Way, way);
+    QFETCH(Outcome, outcome);
+    make(earlier);
+    injected.failing = failing;
+    injected.occurrence = 1;
+    injected.error = error;
+    Win32Calls::setHook(hook);
+    QCOMPARE(FileSave::save(quote(), newBytes), outcome);
+    Win32Calls::setHook(nullptr);
+    const std::optional<FileId> file = identity(quote());
+    QVERIFY(file);
+
+    const std::vector<Step> &steps = injected.steps;
+    const auto last = [&](auto matches, std::size_t before) {
+        for (std::size_t i = before; i-- > 0;) {
+            if (matches(steps[i]))
+                return std::optional(i);
+        }
+        return std::optional<std::size_t>();
+    };
+    const auto ofTheQuote = [&](std::initializer_list<Call> calls) {
+        return [&, calls](const Step &step) {
+            return step.file == file &&
+                   std::find(calls.begin(), calls.end(), step.call) != calls.end();
+        };
+    };
+    const std::optional<std::size_t> named = last(
+        [](const Step &step) {
+            return (step.call == Call::MoveFile || step.call == Call::ReplaceFile) &&
+                   step.to.ends_with(L"\\presupuesto.txt");
+        },
+        steps.size());
+    if (way == Way::InPlace) {
+        QVERIFY2(!named, "a save in place gave a file the quote's name");
+        const std::optional<std::size_t> lastWrite =
+            last(ofTheQuote({Call::WriteFile, Call::SetEndOfFile}), steps.size());
+        QVERIFY2(lastWrite, "no write to the quote");
+        QVERIFY2(last(ofTheQuote({Call::FlushFileBuffers}), steps.size()) > lastWrite,
+                 "the quote was not flushed after its last write");
+        return;
+    }
+    QVERIFY2(named, "no file was given the quote's name");
+    QCOMPARE(steps[*named].file, file);
+    if (steps[*named].call == Call::MoveFile)
+        QVERIFY2(steps[*named].flags & MOVEFILE_WRITE_THROUGH,
+                 "the move that gave the quote's name does not write through");
+    if (way == Way::Copy) {
+        const std::optional<std::size_t> lastWrite =
+            last(ofTheQuote({Call::WriteFile, Call::SetEndOfFile}), *named);
+        QVERIFY2(lastWrite, "the copy was never written");
+        QVERIFY2(last(ofTheQuote({Call::FlushFileBuffers}), *named) > lastWrite,
+                 "the copy was not flushed after its last write and before it took the name");
+    }
+}
+
 void TestFileSaveWindows::leftoversOnlyOurs()
 {
     const QStringList others = {u".~talve"_s, u".~talveABC"_s, u".~talve1.txt"_s, u"x.~talve1"_s,
@@ -397,7 +524,7 @@ void TestFileSaveWindows::anEarlierQuoteMovedAsideStays()
     // Windows moved the earlier quote to the backup name, and it cannot be moved back:
     // it stays there, a failure says so, and no later save removes it.
     make(Earlier::File);
-    Win32Calls::setHook([](Call call) -> DWORD {
+    Win32Calls::setHook([](Call call, const Win32Calls::Arguments &) -> DWORD {
         if (call == Call::ReplaceFile)
             return ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
         return call == Call::MoveFile ? ERROR_ACCESS_DENIED : Win32Calls::makeCall;
