@@ -276,7 +276,9 @@ void TForm1::commitData(QSessionManager &manager)
 {
 #ifndef QT_NO_SESSIONMANAGER
     // The desktop session is ending: the same rule decides whether the program consents.
-    if (manager.allowsInteraction() && !FormCloseQuery())
+    // Interaction is asked for only with a quote to lose: a session manager lets one
+    // program interact at a time, and the logout waits for each.
+    if (holdsUnsavedQuote() && manager.allowsInteraction() && !FormCloseQuery())
         manager.cancel();
     else
         m_partedWith = quoteFile();

@@ -1,0 +1,95 @@
+#!/bin/sh
+# The desktop session ends over a quote, through a real X session manager: with the
+# quote not saved it asks "Salir del Programa" first, and "Cancelar" cancels the
+# session's end and the program goes on; a saved quote lets the session end it at once,
+# and so does "Aceptar", with exit code 0 and nothing asked twice.
+#   session_end.sh TALVE_EXECUTABLE SESSION_MANAGER_HELPER
+set -eu
+talve_executable=$1
+. "$(dirname "$0")/xserver.sh"
+start_xserver
+work=$(mktemp -d)
+made_dirs="$made_dirs $work"
+
+# The manager reads its commands from a FIFO that this script holds open.
+mkfifo "$work/commands"
+"$2" <"$work/commands" >"$work/events" &
+started_pids="$started_pids $!"
+exec 3>"$work/commands"
+await grep -q '^SESSION_MANAGER=' "$work/events"
+SESSION_MANAGER=$(sed -n 's/^SESSION_MANAGER=//p' "$work/events")
+export SESSION_MANAGER
+seen=1
+
+# Fails unless the manager's next events are exactly these, each within ten seconds.
+expect_events() {
+    for event in "$@"; do
+        seen=$((seen + 1))
+        tries=0
+        until [ "$(wc -l <"$work/events")" -ge "$seen" ]; do
+            tries=$((tries + 1))
+            [ "$tries" -le 200 ] || { echo "the session manager never heard \"$event\"" >&2; exit 1; }
+            sleep 0.05
+        done
+        said=$(sed -n "${seen}p" "$work/events")
+        [ "$said" = "$event" ] || { echo "the session manager heard \"$said\", not \"$event\"" >&2; exit 1; }
+    done
+}
+
+# Starts the program under the session and makes a quote on its window.
+start_talve() {
+    QT_QPA_PLATFORM=xcb "$talve_executable" &
+    talve=$!
+    started_pids="$started_pids $talve"
+    expect_events registered
+    window=$(find_window "INFORMATICA   TALVE")
+    [ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
+    click_at "$window" 16 224 # Pentium II 333 Mhz
+    click_at "$window" 584 40 # T O T A L: a quote on the window, not saved
+}
+
+# Answers the question with this key.
+answer_question() {
+    box=$(find_window "Salir del Programa")
+    [ -n "$box" ] || { echo "the session's end did not ask \"Salir del Programa\"" >&2; exit 1; }
+    xdotool windowfocus --sync "$box" key "$1"
+}
+
+# Fails if the question shows while the program runs, until it has ended.
+expect_end_unasked() {
+    tries=0
+    while kill -0 "$talve" 2>/dev/null; do
+        if xdotool search --onlyvisible --name "^Salir del Programa\$" >/dev/null 2>&1; then
+            echo "the program asked when the session ended it" >&2
+            exit 1
+        fi
+        tries=$((tries + 1))
+        [ "$tries" -le 200 ] || { echo "the program did not end with the session" >&2; exit 1; }
+        sleep 0.05
+    done
+    expect_clean_exit "$talve"
+    expect_events closed
+}
+
+start_talve
+echo shutdown >&3
+expect_events interact-request
+answer_question Escape
+expect_events "interact-done cancel" "save-yourself-done failure" shutdown-cancelled
+sleep 0.5
+kill -0 "$talve" || { echo "the program ended though the question was cancelled" >&2; exit 1; }
+
+# The window still takes the salesperson's input: the quote is saved.
+save_as "$window" "$work/cliente.txt"
+await test -s "$work/cliente.txt"
+echo shutdown >&3
+expect_events "save-yourself-done success" die
+expect_end_unasked
+
+start_talve
+echo shutdown >&3
+expect_events interact-request
+answer_question Return
+expect_events interact-done "save-yourself-done success" die
+expect_end_unasked
+echo "the session's end asked over an unsaved quote, was cancelled by \"Cancelar\", and ended a saved one at once"
