@@ -22,7 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # Debian's documentation of the package: the licence in its machine-readable copyright
 # format, made from LICENSE so that the two cannot differ, and the changelog, whose
 # newest entry is dated by the build (the commit, in script/package).
-if(UNIX AND NOT APPLE)
+if(LINUX)
     include(GNUInstallDirs)
     include(${PROJECT_SOURCE_DIR}/cmake/InstallGzipped.cmake)
     file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)

@@ -71,9 +71,7 @@ TForm1::TForm1(QWidget *parent)
     };
     for (const auto &[button, command] : commands)
         connect(button, &QPushButton::clicked, this, [this, command] { runCommand(command); });
-#ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::commitData);
-#endif
 
     // A screen reader finds a label beside its control in the same parent only, and
     // Edit1 stands on the frame that holds its label: name each control from its label.
@@ -195,8 +193,13 @@ std::array<QLineEdit *, 5> TForm1::textBoxes() const
 
 TQuoteFile TForm1::quoteFile() const
 {
+    // The boxes keep the form's names, whose numbers are not the file's order: Edit5 is
+    // the identity card, Edit3 the telephone, Edit4 the total.
     return TQuoteFile(ui->Memo1->lines(),
-                      {ui->Edit1->text(), ui->Edit2->text(), ui->Edit5->text(), ui->Edit3->text()},
+                      {.name = ui->Edit1->text(),
+                       .address = ui->Edit2->text(),
+                       .identityCard = ui->Edit5->text(),
+                       .telephone = ui->Edit3->text()},
                       ui->Edit4->text());
 }
 
@@ -257,7 +260,6 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-#ifndef Q_OS_MACOS // where Option, Qt's Alt, is how the keyboard types @, € and the like
     // No caption has an accelerator, so Alt with a printable key stands for nothing and
     // types nothing. AltGr still types its characters: Qt gives it no Alt on X11, and
     // Alt with Ctrl on Windows.
@@ -268,13 +270,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         if (chord == Qt::AltModifier && !key->text().isEmpty() && key->text().front().isPrint())
             return true;
     }
-#endif
     return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::commitData(QSessionManager &manager)
 {
-#ifndef QT_NO_SESSIONMANAGER
     // The desktop session is ending: the same rule decides whether the program consents.
     // Interaction is asked for only with a quote to lose: a session manager lets one
     // program interact at a time, and the logout waits for each.
@@ -282,7 +282,4 @@ void TForm1::commitData(QSessionManager &manager)
         manager.cancel();
     else
         m_partedWith = quoteFile();
-#else
-    Q_UNUSED(manager);
-#endif
 }
