@@ -8,7 +8,7 @@
 #include <exception>
 #include <functional>
 
-// The application object: its title, its look (style and faces), Qt's own texts in
+// The application object: its error boxes' caption, its look (style and faces), Qt's own texts in
 // Spanish, and the one handler that reports a failed command.
 class TApplication : public QApplication {
     Q_OBJECT
@@ -16,8 +16,8 @@ class TApplication : public QApplication {
 public:
     TApplication(int &argc, char **argv);
 
-    // Names the program on the desktop and captions every error box. Not Qt's
-    // applicationDisplayName, which Qt would append to the window's caption.
+    // The caption of every error box. Not Qt's applicationDisplayName, which Qt would
+    // append to the window's caption.
     static QString title();
 
     // The form's face at the size it was drawn with, for this screen: Wine's "MS Sans
