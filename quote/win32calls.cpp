@@ -27,6 +27,20 @@ OVERLAPPED at(std::uint64_t offset)
     return overlapped;
 }
 
+// A read or write of all of size bytes at offset; one that stops short fails with
+// shortError.
+template <typename Transfer>
+bool whole(DWORD size, std::uint64_t offset, DWORD shortError, Transfer transfer)
+{
+    OVERLAPPED overlapped = at(offset);
+    DWORD done = 0;
+    if (!transfer(&overlapped, &done))
+        return false;
+    if (done != size)
+        SetLastError(shortError);
+    return done == size;
+}
+
 } // namespace
 
 void setHook(Hook hook) { currentHook = hook; }
@@ -57,26 +71,18 @@ bool lockFile(HANDLE file)
 bool readFile(HANDLE file, void *buffer, DWORD size, std::uint64_t offset)
 {
     return make(Call::ReadFile, {.file = file}, false, [&] {
-        OVERLAPPED overlapped = at(offset);
-        DWORD done = 0;
-        if (!ReadFile(file, buffer, size, &done, &overlapped))
-            return false;
-        if (done != size)
-            SetLastError(ERROR_HANDLE_EOF);
-        return done == size;
+        return whole(size, offset, ERROR_HANDLE_EOF, [&](OVERLAPPED *at, DWORD *done) {
+            return ReadFile(file, buffer, size, done, at) != 0;
+        });
     });
 }
 
 bool writeFile(HANDLE file, const void *buffer, DWORD size, std::uint64_t offset)
 {
     return make(Call::WriteFile, {.file = file}, false, [&] {
-        OVERLAPPED overlapped = at(offset);
-        DWORD done = 0;
-        if (!WriteFile(file, buffer, size, &done, &overlapped))
-            return false;
-        if (done != size)
-            SetLastError(ERROR_DISK_FULL);
-        return done == size;
+        return whole(size, offset, ERROR_DISK_FULL, [&](OVERLAPPED *at, DWORD *done) {
+            return WriteFile(file, buffer, size, done, at) != 0;
+        });
     });
 }
 
