@@ -55,19 +55,8 @@ answer_question() {
     xdotool windowfocus --sync "$box" key "$1"
 }
 
-# Fails if the question shows while the program runs, until it has ended.
 expect_end_unasked() {
-    tries=0
-    while kill -0 "$talve" 2>/dev/null; do
-        if xdotool search --onlyvisible --name "^Salir del Programa\$" >/dev/null 2>&1; then
-            echo "the program asked when the session ended it" >&2
-            exit 1
-        fi
-        tries=$((tries + 1))
-        [ "$tries" -le 200 ] || { echo "the program did not end with the session" >&2; exit 1; }
-        sleep 0.05
-    done
-    expect_clean_exit "$talve"
+    expect_session_end "$talve"
     expect_events closed
 }
 

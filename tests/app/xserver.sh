@@ -176,6 +176,22 @@ expect_saved() {
     fi
 }
 
+# Waits up to ten seconds for the program with this process id, which the desktop
+# session's end is ending, to end with exit code 0, asking nothing on the way.
+expect_session_end() {
+    tries=0
+    while kill -0 "$1" 2>/dev/null; do
+        if xdotool search --onlyvisible --name "^Salir del Programa\$" >/dev/null 2>&1; then
+            echo "the program asked as the session ended it" >&2
+            exit 1
+        fi
+        tries=$((tries + 1))
+        [ "$tries" -le 200 ] || { echo "the program did not end with the session" >&2; exit 1; }
+        sleep 0.05
+    done
+    expect_clean_exit "$1"
+}
+
 # Waits for the program with this process id to end, and fails unless it ended
 # with exit code 0.
 expect_clean_exit() {

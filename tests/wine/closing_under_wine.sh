@@ -45,17 +45,7 @@ ending=$!
 wait_for_box "Salir del Programa"
 answer_box Return "Salir del Programa"
 # The session's end closes the window, which must not ask again.
-tries=0
-while kill -0 "$talve" 2>/dev/null; do
-    if xdotool search --onlyvisible --name "^Salir del Programa\$" >/dev/null 2>&1; then
-        echo "the end of the session asked twice" >&2
-        exit 1
-    fi
-    tries=$((tries + 1))
-    [ "$tries" -le 200 ] || { echo "the program did not end with the session" >&2; exit 1; }
-    sleep 0.05
-done
-expect_clean_exit "$talve"
+expect_session_end "$talve"
 # The session's end writes its status into $work: it must be over before $work goes.
 wait "$ending"
 [ "$(cat "$work/end_session")" = 0 ] || { echo "the session did not end though the question was accepted" >&2; exit 1; }
