@@ -3,6 +3,7 @@
 #include "displayopening.h"
 #include "filesizesignal.h"
 #include "icons/talve.xpm"
+#include "runningmark.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -12,6 +13,7 @@ TProgram::TProgram(int &argc, char **argv)
 {
     DisplayOpening::end();
     ignoreFileSizeSignal();
+    markRunning();
     QGuiApplication::setDesktopFileName(QStringLiteral("com.informaticatalve.talve"));
     const QIcon icon{QPixmap(talve_xpm)};
     QApplication::setWindowIcon(icon);

@@ -1,10 +1,14 @@
 #!/bin/sh
-# The installer under Wine, as a shop runs it: "/S" installs into Program Files with a
-# Start-menu entry and an entry in the list of programs; the installed talve.exe,
-# started from a working folder, saves the worked case through the Windows dialog byte
-# for byte and "Salir" ends it (exit code 0, nothing of Qt's in the registry);
-# installing over an earlier install keeps one entry and puts the newer program in
-# place; "/S" uninstalls it all.
+# The installer under Wine, as a shop runs it. "/S" installs for all users, into
+# Program Files with a Start-menu entry and an entry in the machine's list of programs;
+# the installed talve.exe, started from a working folder, saves the worked case
+# through the Windows dialog byte for byte and "Salir" ends it (exit code 0, nothing
+# of Qt's in the registry); installing over an earlier install keeps one entry and
+# puts the newer program in place. While the installed talve.exe runs, "/S" installs
+# and uninstalls nothing and ends with exit code 4; once it has ended, both go on.
+# "/S" uninstalls it all. "/S /AllUsers" is "/S"; "/S /CurrentUser" installs for the
+# user alone, into the user's programs folder, with the user's Start menu and list of
+# programs, and nothing in Program Files or the machine's registry.
 #   installer_under_wine.sh INSTALLER PROGRAM EXPECTED_FILE VERSION
 set -eu
 installer=$1
@@ -17,37 +21,83 @@ begin_wine_test
 # A prefix of its own, so that a failure leaves the run's as it was.
 "$(dirname "$0")/prefix_copy.sh" "$WINEPREFIX" "$work/prefix"
 WINEPREFIX=$work/prefix
-folder="$WINEPREFIX/drive_c/Program Files/TALVE"
-shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/TALVE.lnk"
-key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TALVE'
 fail() {
     echo "$*" >&2
     exit 1
 }
+machine='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+user='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+profile=$(winepath -u "$(wine cmd /c echo %USERPROFILE% | tr -d '\r')")
+# Where an install for all users (the default) or for the user alone puts its files,
+# its Start-menu entry and its entry in the list of programs.
+for_all_users() {
+    folder="$WINEPREFIX/drive_c/Program Files/TALVE"
+    shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/TALVE.lnk"
+    key="$machine\TALVE"
+    windows_folder='C:\Program Files\TALVE'
+}
+for_current_user() {
+    folder="$profile/AppData/Local/Programs/TALVE"
+    shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/TALVE.lnk"
+    key="$user\TALVE"
+    windows_folder=$(winepath -w "$folder")
+}
 value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z]* *//p"; }
-entries() { wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' | grep -c 'DisplayName *REG_SZ *TALVE$' || true; }
+entries() { wine reg query "$1" /s 2>/dev/null | tr -d '\r' | grep -c 'DisplayName *REG_SZ *TALVE$' || true; }
 install() {
-    wine "$installer" /S || fail "the installer ended with status $?"
+    wine "$installer" /S "$@" || fail "the installer ($*) ended with status $?"
     wineserver -w
 }
+uninstall() {
+    wine "$folder/desinstalar.exe" /S || fail "the uninstaller ended with status $?"
+    wineserver -w
+}
+# The install as it should stand.
+expect_installed() {
+    [ -f "$folder/talve.exe" ] || fail "no talve.exe in $folder"
+    cmp -s "$folder/talve.exe" "$program" || fail "the installed talve.exe is not the program"
+    [ -f "$folder/translations/qtbase_es.qm" ] || fail "no Spanish translation beside talve.exe"
+    for licence in talve qt-lgpl-3 qt-relinking mingw-w64-runtime gcc-runtime wine-fonts-lgpl-2.1; do
+        [ -s "$folder/licences/$licence.txt" ] || fail "no licences/$licence.txt beside talve.exe"
+    done
+    [ -f "$shortcut" ] || fail "no entry in the Start menu at $shortcut"
+    [ "$(value DisplayName)" = TALVE ] || fail "no TALVE in the list of programs at $key"
+    [ "$(value DisplayVersion)" = "$version" ] || fail "the list of programs has version $(value DisplayVersion), not $version"
+    [ "$(value QuietUninstallString)" = "\"$windows_folder\\desinstalar.exe\" /S" ] \
+        || fail "the list of programs uninstalls with $(value QuietUninstallString)"
+}
+# Nothing left of the install.
+expect_uninstalled() {
+    [ ! -e "$folder" ] || fail "the uninstall left $(ls -R "$folder")"
+    [ ! -e "$shortcut" ] || fail "the uninstall left the Start-menu entry"
+    [ "$(entries "$machine")" -eq 0 ] && [ "$(entries "$user")" -eq 0 ] \
+        || fail "the uninstall left TALVE in a list of programs"
+}
 
+for_all_users
 install
-[ -f "$folder/talve.exe" ] || fail "no talve.exe in Program Files"
-cmp -s "$folder/talve.exe" "$program" || fail "the installed talve.exe is not the program"
-[ -f "$folder/translations/qtbase_es.qm" ] || fail "no Spanish translation beside talve.exe"
-for licence in talve qt-lgpl-3 qt-relinking mingw-w64-runtime gcc-runtime wine-fonts-lgpl-2.1; do
-    [ -s "$folder/licences/$licence.txt" ] || fail "no licences/$licence.txt beside talve.exe"
-done
-[ -f "$shortcut" ] || fail "no entry in the Start menu"
-[ "$(value DisplayName)" = TALVE ] || fail "no TALVE in the list of programs"
-[ "$(value DisplayVersion)" = "$version" ] || fail "the list of programs has version $(value DisplayVersion), not $version"
-[ "$(value QuietUninstallString)" = '"C:\Program Files\TALVE\desinstalar.exe" /S' ] \
-    || fail "the list of programs uninstalls with $(value QuietUninstallString)"
+expect_installed
 
 cd "$work"
-open_talve 'C:\Program Files\TALVE\talve.exe'
+open_talve "$windows_folder\\talve.exe"
 save_worked_case "$work" "$expected"
+
+# The program runs: neither the installer nor the uninstaller touches its folder.
+echo "a licence as it was" >"$folder/licences/talve.txt"
+status=0
+wine "$installer" /S || status=$?
+[ "$status" -eq 4 ] || fail "the installer over the running program ended with status $status, not 4"
+# The uninstaller says its exit code only when it runs as itself (_?=FOLDER, which
+# must come last and unquoted): each word its own argument, so that Wine quotes none.
+status=0
+# shellcheck disable=SC2046 # one argument for each word of the folder
+wine "$folder/desinstalar.exe" /S $(printf '_?=%s' "$windows_folder") || status=$?
+[ "$status" -eq 4 ] || fail "the uninstaller of the running program ended with status $status, not 4"
+[ "$(cat "$folder/licences/talve.txt")" = "a licence as it was" ] || fail "the installer wrote into the running program's folder"
+cmp -s "$folder/talve.exe" "$program" || fail "the running program's talve.exe changed"
 leave_after_save
+install
+[ "$(cat "$folder/licences/talve.txt")" != "a licence as it was" ] || fail "the install after the program ended left the earlier licence"
 
 # An earlier install, older and with another program: the newer takes its place.
 wine reg add "$key" /v DisplayVersion /d 0.9.0 /f >/dev/null 2>&1
@@ -55,12 +105,32 @@ echo "an earlier talve.exe" >"$folder/talve.exe"
 install
 cmp -s "$folder/talve.exe" "$program" || fail "the upgrade left the earlier talve.exe"
 [ "$(value DisplayVersion)" = "$version" ] || fail "after the upgrade the list of programs has $(value DisplayVersion), not $version"
-[ "$(entries)" -eq 1 ] || fail "after the upgrade the list of programs has $(entries) TALVE entries"
+[ "$(entries "$machine")" -eq 1 ] || fail "after the upgrade the list of programs has $(entries "$machine") TALVE entries"
 
 # The uninstaller runs from a copy of itself, and ends after the one it started.
-wine "$folder/desinstalar.exe" /S
-wineserver -w
-[ ! -e "$folder" ] || fail "the uninstall left $(ls -R "$folder")"
-[ ! -e "$shortcut" ] || fail "the uninstall left the Start-menu entry"
-[ "$(entries)" -eq 0 ] || fail "the uninstall left TALVE in the list of programs"
-echo "installer under Wine: installed, saved the worked case, upgraded in place, uninstalled; $(wc -c <"$installer") bytes"
+uninstall
+expect_uninstalled
+
+install /AllUsers
+expect_installed
+uninstall
+expect_uninstalled
+
+# For the user alone: nothing in Program Files or the machine's registry.
+for_current_user
+install /CurrentUser
+expect_installed
+[ ! -e "$WINEPREFIX/drive_c/Program Files/TALVE" ] || fail "the install for the user alone wrote into Program Files"
+! wine reg query "$machine\TALVE" >/dev/null 2>&1 || fail "the install for the user alone wrote into the machine's list of programs"
+open_talve "$windows_folder\\talve.exe"
+mkdir "$work/user"
+save_worked_case "$work/user" "$expected"
+leave_after_save
+# Upgraded as it was installed, with plain /S.
+echo "an earlier talve.exe" >"$folder/talve.exe"
+install
+cmp -s "$folder/talve.exe" "$program" || fail "the upgrade of the install for the user alone left the earlier talve.exe"
+[ ! -e "$WINEPREFIX/drive_c/Program Files/TALVE" ] || fail "the upgrade of the install for the user alone went to Program Files"
+uninstall
+expect_uninstalled
+echo "installer under Wine: installed for all users and for the user alone, saved the worked case, kept off the running program (exit code 4), upgraded in place, uninstalled; $(wc -c <"$installer") bytes"

@@ -1,0 +1,3 @@
+#include "runningmark.h"
+
+void markRunning() {}
