@@ -1,5 +1,6 @@
 """Reads the main window's accessible tree as a screen reader does, over AT-SPI,
-after accessibility.sh clicked "Pentium II 333 Mhz" and "Microsoft IntelliMouse"."""
+after accessibility.sh clicked "Pentium II 333 Mhz" and "Microsoft IntelliMouse".
+  accessible_tree.py ACCESSIBLE_CONTROLS_TSV"""
 
 import subprocess
 import sys
@@ -9,23 +10,23 @@ import pyatspi
 
 CAPTION = "INFORMATICA   TALVE"
 
-# Name and role of the controls whose name does not come from their own caption. Roles
-# are AT-SPI's values: their names change between releases ("push button", "button").
-NAMED = {
-    "NOMBRE :": pyatspi.ROLE_TEXT,
-    "DIRECCION :": pyatspi.ROLE_TEXT,
-    "CEDULA :": pyatspi.ROLE_TEXT,
-    "TELEFONO :": pyatspi.ROLE_TEXT,
-    "TOTAL": pyatspi.ROLE_TEXT,
-    "ARTICULOS": pyatspi.ROLE_TEXT,
-    "Precio (U$S)": pyatspi.ROLE_LIST,
-    "Grabar": pyatspi.ROLE_PUSH_BUTTON,
-    "Cancelar": pyatspi.ROLE_PUSH_BUTTON,
-    "Salir": pyatspi.ROLE_PUSH_BUTTON,
-    "T O T A L": pyatspi.ROLE_PUSH_BUTTON,
-    "Datos del Cliente": pyatspi.ROLE_PANEL,
-    "DISCO RÍGIDO": pyatspi.ROLE_PANEL,
+# The roles of accessible_controls.tsv (ROLE<TAB>NAME, from the form's captions, as the
+# window suite asks Qt for them), as AT-SPI's values: their names change between
+# releases ("push button", "button").
+ROLES = {
+    "text": pyatspi.ROLE_TEXT,
+    "list": pyatspi.ROLE_LIST,
+    "button": pyatspi.ROLE_PUSH_BUTTON,
+    "panel": pyatspi.ROLE_PANEL,
+    "radio": pyatspi.ROLE_RADIO_BUTTON,
+    "check": pyatspi.ROLE_CHECK_BOX,
 }
+
+
+def expected_controls(path):
+    with open(path, encoding="utf-8") as table:
+        rows = [line.rstrip("\n").split("\t", 1) for line in table if line.strip()]
+    return sorted((ROLES[role], name) for role, name in rows)
 
 
 def main_window():
@@ -61,20 +62,19 @@ def check(condition, message, failures):
 
 def main():
     failures = []
+    expected = expected_controls(sys.argv[1])
     window = main_window()
     nodes = [n for n in controls(window)
              if n.getRole() not in (pyatspi.ROLE_FILLER, pyatspi.ROLE_SCROLL_BAR)]
-    by_role = {}
     for node in nodes:
-        by_role.setdefault(node.getRole(), []).append(node)
         check(node.name, f"a {node.getRoleName()} without a name", failures)
 
-    for name, role in NAMED.items():
-        found = [n for n in nodes if n.name == name and n.getRole() == role]
-        check(found, f"no {pyatspi.Atspi.role_get_name(role)} named {name!r}", failures)
-    check(len(by_role.get(pyatspi.ROLE_RADIO_BUTTON, [])) == 34, "not 34 radio buttons", failures)
-    check(len(by_role.get(pyatspi.ROLE_CHECK_BOX, [])) == 7, "not 7 check boxes", failures)
-    check(len(by_role.get(pyatspi.ROLE_PANEL, [])) == 7, "not 7 frames", failures)
+    # Each control once, by its caption.
+    found = sorted((n.getRole(), n.name) for n in nodes if n.getRole() in ROLES.values())
+    for role, name in sorted(set(expected) ^ set(found)):
+        side = "expected but not found" if (role, name) in expected else "found but not expected"
+        check(False, f"{pyatspi.Atspi.role_get_name(role)} {name!r}: {side}", failures)
+    check(len(found) == len(expected), f"{len(found)} controls, not {len(expected)}", failures)
 
     def node(name, role):
         return next((n for n in nodes if n.name == name and n.getRole() == role), None)

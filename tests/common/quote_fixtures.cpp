@@ -1,7 +1,9 @@
 // Writes the shared quote cases' expected files into a folder, for the display tests
-// written in shell, so that each expectation is typed once, in quotecases.h.
+// written in shell, so that each expectation is typed once, in quotecases.h; and the
+// window's accessible controls (accessiblecontrols.h), a line "ROLE<TAB>NAME" each.
 //   quote_fixtures FOLDER
 
+#include "accessiblecontrols.h"
 #include "quotecases.h"
 
 #include <QDir>
@@ -24,5 +26,13 @@ int main(int argc, char *argv[])
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
             return 1;
     }
-    return 0;
+    QByteArray table;
+    for (const AccessibleControls::Control &control : AccessibleControls::all())
+        table += QByteArray(AccessibleControls::roleName(control.role)) + '\t' +
+                 control.name.toUtf8() + '\n';
+    QFile controls(folder + QStringLiteral("/accessible_controls.tsv"));
+    return controls.open(QIODevice::WriteOnly) && controls.write(table) == table.size() &&
+                   controls.flush()
+               ? 0
+               : 1;
 }
