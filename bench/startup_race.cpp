@@ -5,7 +5,12 @@
 // its window is mapped, as the server reports it. Peak resident memory of each run
 // comes from the kernel's account of the ended process.
 //
-//   startup_race RUNS ROUNDS PROGRAM REFERENCE...
+//   startup_race [--until-mapped] RUNS ROUNDS PROGRAM REFERENCE...
+//
+// Each PROGRAM is a command line, its words split at spaces. With --until-mapped each
+// run is timed from the exec until its window is mapped, then ended: for programs that
+// do not end at their first paint (a Windows program under Wine, whose wineserver the
+// caller keeps running). Peak memory is then not reported.
 //
 // Prints, for each round (a run of RUNS pairs), the median of each program's times and
 // the median, min and max of the per-pair ratios of the first program to each
@@ -26,6 +31,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -100,18 +106,38 @@ private:
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
 };
 
-Run runOnce(const char *program, MapWatch &watch)
+// The words of a command line.
+std::vector<std::string> wordsOf(const char *command)
+{
+    std::vector<std::string> words;
+    for (const char *at = command; *at;) {
+        const char *end = std::strchr(at, ' ');
+        const std::size_t length = end ? static_cast<std::size_t>(end - at) : std::strlen(at);
+        if (length)
+            words.emplace_back(at, length);
+        at += length + (end ? 1 : 0);
+    }
+    return words;
+}
+
+Run runOnce(const char *program, MapWatch &watch, bool untilMapped)
 {
     watch.drain();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char *argv[] = {const_cast<char *>(program), nullptr};
+    std::vector<std::string> words = wordsOf(program);
+    if (words.empty())
+        fail("an empty command line");
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
 
     const double start = now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         fail(std::string("cannot start ") + program + ": " + std::strerror(spawned));
@@ -125,8 +151,13 @@ Run runOnce(const char *program, MapWatch &watch)
         if (poll(fds, 2, 10000) <= 0)
             fail(std::string(program) + " did not end within 10 s");
         const double at = now();
-        if (watch.mapped() && run.toMap == 0)
+        if (watch.mapped() && run.toMap == 0) {
             run.toMap = at - start;
+            if (untilMapped) {
+                kill(pid, SIGKILL);
+                break;
+            }
+        }
         ended = fds[1].revents != 0;
     }
     int status = 0;
@@ -135,6 +166,10 @@ Run runOnce(const char *program, MapWatch &watch)
         fail(std::string("wait4: ") + std::strerror(errno));
     run.toExit = now() - start;
     close(pidfd);
+    if (untilMapped) {
+        run.toExit = run.toMap;
+        return run;
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail(std::string(program) + " failed");
     if (watch.mapped() && run.toMap == 0)
@@ -165,20 +200,27 @@ Ratios ratios(std::span<const Run> subject, std::span<const Run> reference, doub
             *std::max_element(r.begin(), r.end())};
 }
 
-// A program's file name up to its first underscore: "talve" for talve_startup_bench.
-std::string nameOf(const char *path)
+// A program's file name, its command's last word, up to its first underscore or dot:
+// "talve" for talve_startup_bench and for "wine talve.exe".
+std::string nameOf(const char *program)
 {
-    const char *slash = std::strrchr(path, '/');
-    const std::string name = slash ? slash + 1 : path;
-    return name.substr(0, name.find('_'));
+    const std::string path = wordsOf(program).back();
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.substr(0, name.find_first_of("_."));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const bool untilMapped = argc > 1 && std::strcmp(argv[1], "--until-mapped") == 0;
+    if (untilMapped) {
+        --argc;
+        ++argv;
+    }
     if (argc < 5)
-        fail("usage: startup_race RUNS ROUNDS PROGRAM REFERENCE...");
+        fail("usage: startup_race [--until-mapped] RUNS ROUNDS PROGRAM REFERENCE...");
     const int runs = std::atoi(argv[1]);
     const int rounds = std::atoi(argv[2]);
     const std::vector<const char *> programs(argv + 3, argv + argc);
@@ -193,26 +235,31 @@ int main(int argc, char *argv[])
     for (auto &round : all) {
         for (int warm = 0; warm < 3; ++warm) {
             for (const char *program : programs)
-                runOnce(program, watch);
+                runOnce(program, watch, untilMapped);
         }
         for (int pair = 0; pair < runs; ++pair) {
             // Every other pair runs the other way round, so no program always goes first.
             for (std::size_t k = 0; k < count; ++k) {
                 const std::size_t p = pair % 2 ? count - 1 - k : k;
-                round[p].push_back(runOnce(programs[p], watch));
+                round[p].push_back(runOnce(programs[p], watch, untilMapped));
             }
         }
     }
 
-    std::printf("start-up, exec to the first complete paint at the X server: each program's\n"
-                "median, and each ratio the median of per-pair ratios, with their min and max;\n"
-                "\"map\", the same ratio of the times from exec until the window was mapped\n\n");
+    if (untilMapped)
+        std::printf("start-up, exec until the window was mapped: each program's median, and\n"
+                    "each ratio the median of per-pair ratios, with their min and max\n\n");
+    else
+        std::printf(
+            "start-up, exec to the first complete paint at the X server: each program's\n"
+            "median, and each ratio the median of per-pair ratios, with their min and max;\n"
+            "\"map\", the same ratio of the times from exec until the window was mapped\n\n");
     std::printf("%-4s", "run");
     for (const char *program : programs)
         std::printf(" %8s", nameOf(program).c_str());
     for (std::size_t ref = 1; ref < count; ++ref) {
         const std::string ratio = nameOf(programs[0]) + "/" + nameOf(programs[ref]);
-        std::printf("  %-16s %5s", ratio.c_str(), "map");
+        std::printf("  %-16s %5s", ratio.c_str(), untilMapped ? "" : "map");
     }
     std::printf("\n");
     std::vector<std::vector<double>> medians(count), mapMedians(count);
@@ -230,8 +277,9 @@ int main(int argc, char *argv[])
             const Ratios map = ratios(round[0], round[ref], &Run::toMap);
             medians[ref].push_back(paint.median);
             mapMedians[ref].push_back(map.median);
-            std::printf("  %4.2f %4.2f-%4.2f %6.2f", paint.median, paint.min, paint.max,
-                        map.median);
+            std::printf("  %4.2f %4.2f-%4.2f", paint.median, paint.min, paint.max);
+            if (!untilMapped)
+                std::printf(" %6.2f", map.median);
         }
         std::printf("\n");
     }
@@ -240,11 +288,17 @@ int main(int argc, char *argv[])
         const auto [low, high] = std::minmax_element(medians[ref].begin(), medians[ref].end());
         const auto [mapLow, mapHigh] =
             std::minmax_element(mapMedians[ref].begin(), mapMedians[ref].end());
-        std::printf(" %s/%s %.2f (map %.2f);", nameOf(programs[0]).c_str(),
-                    nameOf(programs[ref]).c_str(), *high - *low, *mapHigh - *mapLow);
+        std::printf(" %s/%s %.2f", nameOf(programs[0]).c_str(), nameOf(programs[ref]).c_str(),
+                    *high - *low);
+        if (!untilMapped)
+            std::printf(" (map %.2f)", *mapHigh - *mapLow);
+        std::printf(";");
     }
 
-    std::printf("\n\npeak RSS, the median of all runs\n");
+    std::printf("\n");
+    if (untilMapped)
+        return 0;
+    std::printf("\npeak RSS, the median of all runs\n");
     std::vector<double> peaks;
     for (std::size_t p = 0; p < count; ++p) {
         std::vector<double> kib;
