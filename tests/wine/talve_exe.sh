@@ -115,7 +115,7 @@ expect_no_qt_registry() {
     fi
 }
 
-# The worked case, its particulars in ASCII (typed dead keys go wrong under Wine), saved
+# The worked case, its particulars in ASCII (typing_under_wine.sh types accents), saved
 # through the dialog as $1/presupuesto.txt, byte for byte the expected file $2.
 save_worked_case() {
     make_worked_case "$window" "Jose Perez Nunez"

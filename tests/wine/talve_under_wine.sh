@@ -1,7 +1,7 @@
 #!/bin/sh
 # The portable zip's talve.exe under Wine on a private X server, as a shop runs it:
 # the window appears at its size in its frame, centred; the worked case (its
-# particulars typed without accents, whose dead keys go wrong under Wine), "T O T A L",
+# particulars typed without accents, which typing_under_wine.sh types), "T O T A L",
 # "Grabar" through the Windows save dialog, the file byte for byte; saves as a device's
 # name and as a name with a final dot refused; "Salir" ends it with exit code 0, and
 # nothing is left in the registry under Qt's name.
