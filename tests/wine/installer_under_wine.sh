@@ -5,7 +5,8 @@
 # through the Windows dialog byte for byte and "Salir" ends it (exit code 0, nothing
 # of Qt's in the registry); installing over an earlier install keeps one entry and
 # puts the newer program in place. While the installed talve.exe runs, "/S" installs
-# and uninstalls nothing and ends with exit code 4; once it has ended, both go on.
+# and uninstalls nothing and ends with exit code 4, and the uninstaller run by a person
+# asks to close it first; once it has ended, both go on.
 # "/S" uninstalls it all. "/S /AllUsers" is "/S"; "/S /CurrentUser" installs for the
 # user alone, into the user's programs folder, with the user's Start menu and list of
 # programs, and nothing in Program Files or the machine's registry.
@@ -93,6 +94,15 @@ status=0
 # shellcheck disable=SC2046 # one argument for each word of the folder
 wine "$folder/desinstalar.exe" /S $(printf '_?=%s' "$windows_folder") || status=$?
 [ "$status" -eq 4 ] || fail "the uninstaller of the running program ended with status $status, not 4"
+# Run by a person, it asks to close the program first; "Cancelar" ends it with 4.
+# shellcheck disable=SC2046 # one argument for each word of the folder
+wine "$folder/desinstalar.exe" $(printf '_?=%s' "$windows_folder") &
+asking=$!
+wait_for_box "Desinstalación de TALVE"
+answer_box Escape "Desinstalación de TALVE"
+status=0
+wait "$asking" || status=$?
+[ "$status" -eq 4 ] || fail "the uninstaller, cancelled while the program runs, ended with status $status, not 4"
 [ "$(cat "$folder/licences/talve.txt")" = "a licence as it was" ] || fail "the installer wrote into the running program's folder"
 cmp -s "$folder/talve.exe" "$program" || fail "the running program's talve.exe changed"
 leave_after_save
