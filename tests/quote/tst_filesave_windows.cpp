@@ -463,8 +463,8 @@ void TestFileSaveWindows::durable()
         }
         return std::optional<std::size_t>();
     };
-    const auto ofTheQuote = [&](std::initializer_list<Call> calls) {
-        return [&, calls](const Step &step) {
+    const auto ofTheQuote = [&](std::vector<Call> calls) {
+        return [&file, calls = std::move(calls)](const Step &step) {
             return step.file == file &&
                    std::find(calls.begin(), calls.end(), step.call) != calls.end();
         };

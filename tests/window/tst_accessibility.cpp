@@ -97,7 +97,9 @@ void TestAccessibility::checkedAsShown()
         QVERIFY(accessiblyChecked(button));
         for (const TCatalogueOption &other : Catalogue::optionsOf(*option.group)) {
             if (&other != &option)
-                QVERIFY(!accessiblyChecked(control(other.controlName.toString())));
+                QVERIFY2(
+                    !accessiblyChecked(control(other.controlName.toString())),
+                    qPrintable(other.controlName.toString() + u" stays checked beside "_s + name));
         }
     }
 }
