@@ -60,6 +60,9 @@ expect_end_unasked() {
     expect_events closed
 }
 
+# No desktop here: Qt's own save dialog opens in the program's folder, kept empty.
+mkdir "$work/quotes"
+cd "$work/quotes"
 start_talve
 echo shutdown >&3
 expect_events interact-request
@@ -69,8 +72,8 @@ sleep 0.5
 kill -0 "$talve" || { echo "the program ended though the question was cancelled" >&2; exit 1; }
 
 # The window still takes the salesperson's input: the quote is saved.
-save_as "$window" "$work/cliente.txt"
-await test -s "$work/cliente.txt"
+save_as "$window" cliente
+await test -s "$work/quotes/cliente.txt"
 echo shutdown >&3
 expect_events "save-yourself-done success" die
 expect_end_unasked

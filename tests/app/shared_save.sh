@@ -56,7 +56,7 @@ started_pids="$started_pids $talve"
 window=$(find_window "INFORMATICA   TALVE")
 [ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
-save_as "$window" "$quote"
+save_as "$window" presupuesto.txt
 
 # Right after start-up: two empty lines, the bare customer labels and the total label.
 tries=0

@@ -149,8 +149,10 @@ make_worked_case() {
 }
 
 # Presses "Grabar" in the main window with this id and gives its save dialog this
-# file name.
+# file name, bare: a path makes the dialog's completer list each folder as it is
+# typed, and a listing that comes in late opens its popup, which takes the Return.
 save_as() {
+    case $2 in */*) echo "save_as takes a bare file name, not $2" >&2; exit 1 ;; esac
     click_at "$1" 428 52
     dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
     [ -n "$dialog" ] || { echo "the save dialog did not appear" >&2; exit 1; }
