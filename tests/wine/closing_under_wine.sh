@@ -9,9 +9,7 @@ zip=$1
 . "$(dirname "$0")/../app/xserver.sh"
 . "$(dirname "$0")/talve_exe.sh"
 begin_wine_test
-unzip_talve "$zip"
-cd "$work"
-open_talve "$exe"
+open_zipped_talve "$zip"
 click_at "$window" 16 224 # Pentium II 333 Mhz
 click_at "$window" 584 40 # T O T A L: a quote on the window, not saved
 

@@ -17,6 +17,14 @@ unzip_talve() {
     exe=$(ls "$work"/talve-*-win64/talve.exe)
 }
 
+# The zip $1 unpacked in $work, the working folder from then on, and its talve.exe
+# started there.
+open_zipped_talve() {
+    unzip_talve "$1"
+    cd "$work"
+    open_talve "$exe"
+}
+
 # Starts talve.exe ($1) from the working folder and checks its window: 678 x 443 within
 # the frame Wine drew, which is the X window itself (Decorated=N): borders of one width
 # on three sides and a caption on top, whose sizes vary with Wine's version. Windows

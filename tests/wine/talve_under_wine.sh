@@ -12,9 +12,7 @@ expected=$2
 . "$(dirname "$0")/../app/xserver.sh"
 . "$(dirname "$0")/talve_exe.sh"
 begin_wine_test
-unzip_talve "$zip"
-cd "$work"
-open_talve "$exe"
+open_zipped_talve "$zip"
 
 save_worked_case "$work" "$expected"
 

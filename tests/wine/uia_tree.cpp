@@ -7,25 +7,14 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <uiautomation.h>
+#include <wrl/client.h>
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-template <typename Interface> struct Owned {
-    Interface *p = nullptr;
-    Owned() = default;
-    Owned(const Owned &) = delete;
-    Owned &operator=(const Owned &) = delete;
-    ~Owned()
-    {
-        if (p)
-            p->Release();
-    }
-    Interface **out() { return &p; }
-    Interface *operator->() const { return p; }
-};
+using Microsoft::WRL::ComPtr;
 
 std::string role(CONTROLTYPEID type)
 {
@@ -74,23 +63,23 @@ bool failed(HRESULT result, const char *what)
 bool walk(IUIAutomationElement *element, const std::string &elementRole,
           IUIAutomationCondition *any)
 {
-    Owned<IUIAutomationElementArray> children;
-    if (failed(element->FindAll(TreeScope_Children, any, children.out()), "FindAll"))
+    ComPtr<IUIAutomationElementArray> children;
+    if (failed(element->FindAll(TreeScope_Children, any, &children), "FindAll"))
         return false;
     int count = 0;
-    if (children.p && failed(children->get_Length(&count), "get_Length"))
+    if (children && failed(children->get_Length(&count), "get_Length"))
         return false;
     for (int i = 0; i < count; ++i) {
-        Owned<IUIAutomationElement> child;
+        ComPtr<IUIAutomationElement> child;
         CONTROLTYPEID type = 0;
         BSTR name = nullptr;
-        if (failed(children->GetElement(i, child.out()), "GetElement") ||
+        if (failed(children->GetElement(i, &child), "GetElement") ||
             failed(child->get_CurrentControlType(&type), "get_CurrentControlType") ||
             failed(child->get_CurrentName(&name), "get_CurrentName"))
             return false;
         const std::string childRole = role(type);
         std::printf("%s\t%s\t%s\n", childRole.c_str(), utf8(name).c_str(), elementRole.c_str());
-        if (!walk(child.p, childRole, any))
+        if (!walk(child.Get(), childRole, any))
             return false;
     }
     return true;
@@ -107,10 +96,9 @@ int wmain(int argc, wchar_t **argv)
     // A client apart from the program's threads, as UI Automation asks of one.
     if (failed(CoInitializeEx(nullptr, COINIT_MULTITHREADED), "CoInitializeEx"))
         return 1;
-    Owned<IUIAutomation> automation;
-    const HRESULT created =
-        CoCreateInstance(CLSID_CUIAutomation, nullptr, CLSCTX_INPROC_SERVER, IID_IUIAutomation,
-                         reinterpret_cast<void **>(automation.out()));
+    ComPtr<IUIAutomation> automation;
+    const HRESULT created = CoCreateInstance(CLSID_CUIAutomation, nullptr, CLSCTX_INPROC_SERVER,
+                                             IID_PPV_ARGS(&automation));
     if (created == REGDB_E_CLASSNOTREG)
         return 2;
     if (failed(created, "CoCreateInstance(CUIAutomation)"))
@@ -120,12 +108,12 @@ int wmain(int argc, wchar_t **argv)
         std::fprintf(stderr, "no window has that title\n");
         return 1;
     }
-    Owned<IUIAutomationElement> top;
-    Owned<IUIAutomationCondition> any;
-    if (failed(automation->ElementFromHandle(window, top.out()), "ElementFromHandle") ||
-        failed(automation->CreateTrueCondition(any.out()), "CreateTrueCondition"))
+    ComPtr<IUIAutomationElement> top;
+    ComPtr<IUIAutomationCondition> any;
+    if (failed(automation->ElementFromHandle(window, &top), "ElementFromHandle") ||
+        failed(automation->CreateTrueCondition(&any), "CreateTrueCondition"))
         return 1;
-    const bool walked = walk(top.p, "window", any.p);
+    const bool walked = walk(top.Get(), "window", any.Get());
     std::fflush(stdout);
     return walked ? 0 : 1;
 }

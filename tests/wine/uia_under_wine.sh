@@ -15,9 +15,7 @@ probe=$3
 . "$(dirname "$0")/../app/xserver.sh"
 . "$(dirname "$0")/talve_exe.sh"
 begin_wine_test
-unzip_talve "$zip"
-cd "$work"
-open_talve "$exe"
+open_zipped_talve "$zip"
 
 status=0
 timeout 60 wine "$probe" "INFORMATICA   TALVE" >"$work/tree" || status=$?
