@@ -167,6 +167,8 @@ Run runOnce(const char *program, MapWatch &watch, bool untilMapped)
     run.toExit = now() - start;
     close(pidfd);
     if (untilMapped) {
+        if (run.toMap == 0)
+            fail(std::string(program) + " ended before its window was mapped");
         run.toExit = run.toMap;
         return run;
     }
