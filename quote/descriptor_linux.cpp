@@ -3,16 +3,21 @@
 
 #include <cerrno>
 
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/statfs.h>
 
 namespace FileSave {
 
 namespace sys = SystemCalls;
 
-Descriptor::~Descriptor()
+Descriptor::~Descriptor() { close(); }
+
+void Descriptor::close()
 {
     if (m_fd >= 0)
         sys::close(m_fd);
+    m_fd = -1;
 }
 
 bool writeAll(int fd, QByteArrayView content)
@@ -60,6 +65,28 @@ bool syncFolder(int folder) { return sys::fsync(folder) == 0 || errno == EINVAL;
 bool isSameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::optional<bool> isOnShare(int folder)
+{
+    struct statfs st = {};
+    if (sys::fstatfs(folder, &st) != 0)
+        return std::nullopt;
+    switch (static_cast<unsigned long>(st.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case FUSE_SUPER_MAGIC: // gvfs, sshfs, smbnetfs; a local one (ntfs-3g) is saved alike
+    case V9FS_MAGIC:
+    case CEPH_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case AFS_FS_MAGIC:
+    case CODA_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace FileSave

@@ -28,6 +28,7 @@ public:
 
     int get() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
+    void close();
 
 private:
     int m_fd;
@@ -46,5 +47,10 @@ bool fitsFileSizeLimit(qsizetype size);
 // sync a folder at all.
 bool syncFolder(int folder);
 bool isSameFile(const struct stat &a, const struct stat &b);
+
+// Whether the folder lies on a file server (SMB, NFS, SFTP and the like, FUSE among
+// them, through which a desktop mounts them), where a write cut by a server that is
+// gone cannot be put back; nothing when the folder cannot tell.
+std::optional<bool> isOnShare(int folder);
 
 } // namespace FileSave

@@ -80,4 +80,11 @@ bool takeIdentity(int copy, int earlier, const struct stat &was)
            (now.st_mode & 07777) == (was.st_mode & 07777);
 }
 
+void keepOwnerAndMode(int copy, const struct stat &was)
+{
+    // Refused, each leaves what the server gave the new file; the quote is saved alike.
+    sys::fchown(copy, was.st_uid, was.st_gid);
+    sys::fchmod(copy, was.st_mode & 07777);
+}
+
 } // namespace FileSave

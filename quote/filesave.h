@@ -17,7 +17,16 @@
 //   whose replace moved the earlier file aside leaves it beside, under a hidden name.
 // On Linux a kill cannot cut a save that replaces the file (the earlier file or the
 // new one stands, whole), but can cut one written in place; the hidden copy a killed
-// save leaves beside the quote is removed by the next save in that folder. On Windows,
+// save leaves beside the quote is removed by the next save in that folder.
+// On a Linux share (SMB, NFS, SFTP, and FUSE, through which gvfs, sshfs and smbnetfs
+// mount them), where a server that is gone could never be given the earlier contents
+// back, nothing is written in place: a complete copy takes the quote's name by rename,
+// keeping the owner and mode where the server lets it, and not its other names (they
+// keep the earlier contents) nor its extended attributes. Where the share has no
+// links, the earlier quote is moved aside first, and a save cut between its two
+// renames leaves it there, whole, under a hidden name beginning ".~talve-". A hidden
+// file on a share is removed only once an hour old, since no lock proves to one client
+// that another's save is over. On Windows,
 // whose replace takes steps, a kill within it may leave the earlier file beside the
 // quote under a hidden backup name, which the next save of that quote removes only
 // once the quote's name holds a file again.
@@ -31,9 +40,9 @@ enum class Outcome {
 };
 
 // Replaces the file through a complete copy exchanged for it where the copy keeps
-// the file's identity, else writes into the file itself, after taking its locks (and,
-// on Linux, reserving room). A file written in place is refused above 64 MiB; on
-// Linux also one that cannot be read, and a symbolic link is written through to its
+// the file's identity, else (never on a Linux share) writes into the file itself,
+// after taking its locks (and, on Linux, reserving room). A file written in place is refused above
+// 64 MiB; on Linux also one that cannot be read, and a symbolic link is written through to its
 // target. On Windows a read-only file, a device's name (CON, NUL, COM1.txt ...) and a
 // name ending in a dot or a space are refused.
 Outcome save(const QString &path, QByteArrayView content);

@@ -23,14 +23,15 @@ namespace {
 namespace sys = SystemCalls;
 
 // One try, which may find the file changed under it and start again.
-Result saveOnce(int folder, const QByteArray &name, QByteArrayView content)
+Result saveOnce(int folder, bool onShare, const QByteArray &name, QByteArrayView content)
 {
     struct stat was = {};
     if (sys::fstatat(folder, name.constData(), &was, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             return Outcome::CannotCreate;
-        removeLeftovers(folder, geteuid());
-        return create(folder, name, content);
+        if (!onShare)
+            removeLeftovers(folder, geteuid());
+        return create(folder, name, content, onShare);
     }
     // A folder, FIFO, socket or device is not a quote, and opening some has effects.
     if (!S_ISREG(was.st_mode))
@@ -38,25 +39,30 @@ Result saveOnce(int folder, const QByteArray &name, QByteArrayView content)
     // Never O_CREAT: in a sticky folder, fs.protected_regular refuses it for another
     // owner's file that we may write. O_NONBLOCK: a FIFO must not hang the save.
     // Read as well, to put the earlier contents back if a save in place fails; a file
-    // we may write but not read can still be replaced.
+    // we may write but not read can still be replaced. On a share it is only read (and
+    // gvfs refuses a read-write open).
     constexpr int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     bool readable = true;
-    int fd = sys::openat(folder, name.constData(), O_RDWR | flags);
-    if (fd < 0 && errno == EACCES) {
+    bool writable = !onShare;
+    int fd = sys::openat(folder, name.constData(), (onShare ? O_RDONLY : O_RDWR) | flags);
+    if (fd < 0 && errno == EACCES && !onShare) {
         readable = false;
         fd = sys::openat(folder, name.constData(), O_WRONLY | flags);
     }
-    const Descriptor earlier(fd);
+    Descriptor earlier(fd);
     if (!earlier.isOpen())
         return errno == ENOENT ? Result(Result::Then::StartsAgain) : Result(Outcome::CannotCreate);
     if (sys::fstat(earlier.get(), &was) != 0 || !S_ISREG(was.st_mode) ||
-        !lockExclusively(earlier.get()))
+        !lockExclusively(earlier.get(), writable))
         return Outcome::CannotCreate;
     // The name may have been given to another file between the open and the lock.
     struct stat named = {};
     if (sys::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         !isSameFile(named, was))
         return Result::Then::StartsAgain;
+    // Other names of the quote keep the earlier contents there.
+    if (onShare)
+        return replaceOnShare(folder, name, earlier, was, content);
     removeLeftovers(folder, was.st_uid);
 
     if (was.st_nlink == 1) {
@@ -101,10 +107,12 @@ Outcome save(const QString &path, QByteArrayView content)
         return Outcome::CannotCreate;
     const Descriptor folder(
         sys::openat(AT_FDCWD, folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen())
+    // Unknown, the folder's file system may not be written in place, nor safely asked.
+    const std::optional<bool> onShare = folder.isOpen() ? isOnShare(folder.get()) : std::nullopt;
+    if (!onShare)
         return Outcome::CannotCreate;
     for (int i = 0; i < attempts; ++i) {
-        if (const Result result = saveOnce(folder.get(), name, content);
+        if (const Result result = saveOnce(folder.get(), *onShare, name, content);
             result.then == Result::Then::Ends)
             return result.outcome;
     }

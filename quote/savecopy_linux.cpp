@@ -36,10 +36,17 @@ Copy::Copy(int folder, mode_t mode)
 
 Copy::~Copy()
 {
+    // Closed first: a file server refuses to remove a file that a client holds open.
+    close();
     if (!m_hidden.isEmpty())
         sys::unlinkat(m_folder, m_hidden.constData(), 0);
+}
+
+void Copy::close()
+{
     if (m_fd >= 0)
         sys::close(m_fd);
+    m_fd = -1;
 }
 
 Outcome Copy::complete(QByteArrayView content)

@@ -29,6 +29,9 @@ public:
     // would report. Saved: the copy is whole on disk under its hidden name.
     Outcome complete(QByteArrayView content);
 
+    // Once complete: a file server refuses to rename a file that a client holds open.
+    void close();
+
     // The hidden name now stands for another file (the earlier one, after an
     // exchange) or for none; it is no longer the copy's to remove.
     void releaseHiddenName() { m_hidden.clear(); }

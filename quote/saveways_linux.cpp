@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,15 +45,7 @@ Result putInPlace(int folder, const QByteArray &name, Copy &copy)
         return Outcome::WriteFailed;
     }
 
-    QByteArray kept;
-    for (int i = 0; i < attempts && kept.isEmpty(); ++i) {
-        kept = hiddenName();
-        if (sys::linkat(folder, name.constData(), folder, kept.constData(), 0) != 0) {
-            kept.clear();
-            if (errno != EEXIST)
-                return Result::Then::WritesInPlace;
-        }
-    }
+    const QByteArray kept = linkHidden(folder, name);
     if (kept.isEmpty())
         return Result::Then::WritesInPlace;
     const auto removeKept = [&] { sys::unlinkat(folder, kept.constData(), 0); };
@@ -73,9 +66,74 @@ Result putInPlace(int folder, const QByteArray &name, Copy &copy)
     return Outcome::WriteFailed;
 }
 
+// On a share, the copy takes the name by a rename over the earlier file, which keeps a
+// hidden second name until the folder is synced. Where the share has no links (SMB
+// through libsmbclient, gvfs), a rename over a file is a removal and then a rename, so
+// the earlier file is moved aside instead, under a name the sweep never takes: should
+// the server go between the two renames, the earlier quote is left there, whole.
+Outcome putInPlaceOnShare(int folder, const QByteArray &name, Copy &copy)
+{
+    // Samba refuses to rename a file that a client holds open.
+    copy.close();
+    QByteArray kept = linkHidden(folder, name);
+    const bool linked = !kept.isEmpty();
+    if (!linked) {
+        kept = asideName(name);
+        if (sys::renameat2(folder, name.constData(), folder, kept.constData(), 0) != 0)
+            return Outcome::CannotCreate;
+    }
+    // The earlier file under its name again, or only its hidden second name gone.
+    const auto putBack = [&] {
+        return linked ? sys::unlinkat(folder, kept.constData(), 0) == 0
+                      : sys::renameat2(folder, kept.constData(), folder, name.constData(), 0) == 0;
+    };
+    if (sys::renameat2(folder, copy.hidden().constData(), folder, name.constData(), 0) != 0)
+        return putBack() ? Outcome::CannotCreate : Outcome::WriteFailed;
+    copy.releaseHiddenName();
+    if (syncFolder(folder)) {
+        sys::unlinkat(folder, kept.constData(), 0);
+        return Outcome::Saved;
+    }
+    if (sys::renameat2(folder, kept.constData(), folder, name.constData(), 0) == 0)
+        syncFolder(folder);
+    else if (linked)
+        sys::unlinkat(folder, kept.constData(), 0);
+    return Outcome::WriteFailed;
+}
+
+// A file system with neither RENAME_NOREPLACE nor links (smbnetfs, gvfs): the name is
+// taken first by an empty file of the save's own, created exclusively (which SMB and
+// SFTP servers do in one step), and the complete copy, closed, is then renamed over
+// it. Another client's save of that name meanwhile finds a file there and replaces it,
+// as it would any quote; a reader in that moment finds an empty file; a save cut
+// between the two steps leaves the empty file, which it removes unless the server is
+// gone.
+Result claimAndRename(int folder, const QByteArray &name, Copy &copy)
+{
+    Descriptor claim(sys::openat(folder, name.constData(),
+                                 O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!claim.isOpen())
+        return errno == EEXIST ? Result(Result::Then::StartsAgain) : Result(Outcome::CannotCreate);
+    struct stat claimed = {};
+    const bool known = sys::fstat(claim.get(), &claimed) == 0;
+    // Both closed before the rename: libfuse hides an open target under a name of its
+    // own first, and Samba refuses to rename an open source.
+    claim.close();
+    copy.close();
+    if (sys::renameat2(folder, copy.hidden().constData(), folder, name.constData(), 0) == 0) {
+        copy.releaseHiddenName();
+        return Outcome::Saved;
+    }
+    struct stat named = {};
+    if (known && sys::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        isSameFile(named, claimed) && named.st_size == 0)
+        sys::unlinkat(folder, name.constData(), 0);
+    return Outcome::CannotCreate;
+}
+
 } // namespace
 
-Result create(int folder, const QByteArray &name, QByteArrayView content)
+Result create(int folder, const QByteArray &name, QByteArrayView content, bool onShare)
 {
     // 0666: the umask or the folder's default ACL narrows it, as for any new file.
     Copy file(folder, 0666);
@@ -83,22 +141,32 @@ Result create(int folder, const QByteArray &name, QByteArrayView content)
         return Outcome::CannotCreate;
     if (const Outcome written = file.complete(content); written != Outcome::Saved)
         return written;
+    struct stat copied = {};
+    if (sys::fstat(file.get(), &copied) != 0)
+        return Outcome::WriteFailed;
+    if (onShare)
+        removeLeftoversOnShare(folder, geteuid(), copied.st_mtim);
     // Without RENAME_NOREPLACE (NFS before 4.x, SMB), a second link is as safe.
     if (sys::renameat2(folder, file.hidden().constData(), folder, name.constData(),
                        RENAME_NOREPLACE) == 0) {
         file.releaseHiddenName();
-    } else if (errno != EINVAL ||
-               sys::linkat(folder, file.hidden().constData(), folder, name.constData(), 0) != 0) {
+    } else if (errno != EINVAL) {
         return errno == EEXIST ? Result(Result::Then::StartsAgain) : Result(Outcome::CannotCreate);
+    } else if (sys::linkat(folder, file.hidden().constData(), folder, name.constData(), 0) != 0) {
+        if (errno == EEXIST)
+            return Result::Then::StartsAgain;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+            return Outcome::CannotCreate;
+        if (const Result claimed = claimAndRename(folder, name, file);
+            claimed.then != Result::Then::Ends || claimed.outcome != Outcome::Saved)
+            return claimed;
     }
     if (syncFolder(folder))
         return Outcome::Saved;
     // Not on disk: take the name back, so that no file stands where the user is told
     // none was saved.
-    struct stat copied = {};
     struct stat named = {};
-    if (sys::fstat(file.get(), &copied) == 0 &&
-        sys::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (sys::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         isSameFile(copied, named))
         sys::unlinkat(folder, name.constData(), 0);
     return Outcome::WriteFailed;
@@ -113,6 +181,26 @@ Result replace(int folder, const QByteArray &name, int earlier, const struct sta
     if (const Outcome written = copy.complete(content); written != Outcome::Saved)
         return written;
     return putInPlace(folder, name, copy);
+}
+
+Outcome replaceOnShare(int folder, const QByteArray &name, Descriptor &earlier,
+                       const struct stat &was, QByteArrayView content)
+{
+    // Made with the earlier file's mode: a server may refuse a later change.
+    Copy copy(folder, was.st_mode & 0777);
+    if (!copy.isOpen())
+        return Outcome::CannotCreate;
+    keepOwnerAndMode(copy.get(), was);
+    if (const Outcome written = copy.complete(content); written != Outcome::Saved)
+        return written;
+    struct stat copied = {};
+    if (sys::fstat(copy.get(), &copied) != 0)
+        return Outcome::WriteFailed;
+    removeLeftoversOnShare(folder, was.st_uid, copied.st_mtim);
+    // libfuse hides a file still open under a name of its own before a rename over it,
+    // which makes the rename two steps on the server.
+    earlier.close();
+    return putInPlaceOnShare(folder, name, copy);
 }
 
 // Room for the larger of the two

@@ -55,6 +55,11 @@ int fstatat(int folder, const char *name, struct stat *st, int flags)
                 [&] { return ::fstatat(folder, name, st, flags); });
 }
 
+int fstatfs(int fd, struct statfs *st)
+{
+    return make(Call::Fstatfs, {.fd = fd}, [&] { return ::fstatfs(fd, st); });
+}
+
 ssize_t readlink(const char *path, char *target, size_t size)
 {
     return make(Call::Readlink, {.name = path}, [&] { return ::readlink(path, target, size); });

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 // The calls through which the Linux save reaches the file system, and nothing else
@@ -16,6 +17,7 @@ enum class Call {
     Openat,
     Fstat,
     Fstatat,
+    Fstatfs,
     Readlink,
     Getdents,
     Flock,
@@ -60,6 +62,7 @@ void setHook(Hook hook);
 int openat(int folder, const char *name, int flags, mode_t mode = 0);
 int fstat(int fd, struct stat *st);
 int fstatat(int folder, const char *name, struct stat *st, int flags);
+int fstatfs(int fd, struct statfs *st);
 ssize_t readlink(const char *path, char *target, size_t size);
 ssize_t getdents(int folder, void *buffer, size_t size);
 int flock(int fd, int operation);

@@ -28,6 +28,7 @@ inline constexpr std::array<CallName, SystemCalls::callCount> calls{{
     {Call::Openat, "openat", "openat"},
     {Call::Fstat, "fstat", "fstatat"},
     {Call::Fstatat, "fstatat", "fstatat"},
+    {Call::Fstatfs, "fstatfs", "fstatfs"},
     {Call::Readlink, "readlink", "readlink"},
     {Call::Getdents, "getdents", "getdents64"},
     {Call::Flock, "flock", "flock"},
@@ -53,11 +54,14 @@ inline constexpr std::array<CallName, SystemCalls::callCount> calls{{
 
 // The name strace shows for a system call, with the stat family as one: glibc makes
 // fstat() and fstatat() with whichever call of it suits the release (2.36 makes
-// newfstatat for both, 2.41 fstat for fstat()), and any of them does the seam's work.
+// newfstatat for both, 2.41 fstat for fstat()), and any of them does the seam's work;
+// and renameat2() without flags is renameat.
 inline QString syscallOf(const QString &traced)
 {
     using namespace Qt::StringLiterals;
     static const QStringList statFamily{u"fstat"_s, u"newfstatat"_s, u"fstatat64"_s, u"statx"_s};
+    if (traced == u"renameat"_s)
+        return u"renameat2"_s;
     return statFamily.contains(traced) ? u"fstatat"_s : traced;
 }
 

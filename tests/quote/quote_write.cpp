@@ -4,7 +4,10 @@
 // FAULT is "count", to print on standard error how often the save made each call
 // ("openat 3" and so on, one a line), or CALL:N:WHAT, to make the Nth call CALL do
 // WHAT instead: fail with an errno (EIO), seem to succeed without taking ("pretend"),
-// or kill the process ("kill"). With "+steps" after either, it also prints, in order,
+// or kill the process ("kill"). CALL:*:ERRNO fails every such call, as a file system
+// that lacks what it does; renameat2:*:ERRNO only those with flags. Faults joined by
+// commas all hold; N counts every call of its kind, failed or not. With "+steps" at
+// the end, it also prints, in order,
 // the steps that make a save durable as each call was let through: "step write INODE",
 // "step sync INODE" (a file) or "step sync-folder INODE", and "step name INODE NAME" (a
 // linkat or renameat2 that gives the file INODE that name). Finding the inodes takes
@@ -27,10 +30,15 @@
 namespace {
 
 std::array<int, SystemCalls::callCount> made{};
-SystemCalls::Call faultyCall{};
-int faultyOccurrence = 0;
-int faultVerdict = SystemCalls::makeCall;
-bool killAtFault = false;
+
+// One fault: the Nth call of its kind, or every one (occurrence 0).
+struct Fault {
+    SystemCalls::Call call{};
+    int occurrence = 0;
+    int verdict = SystemCalls::makeCall;
+    bool kill = false;
+};
+QList<Fault> faults;
 bool printSteps = false;
 
 // The inode a call's arguments name: the descriptor's, or for a linkat or renameat2
@@ -78,42 +86,55 @@ void printStep(SystemCalls::Call call, const SystemCalls::Arguments &arguments)
 int countAndFault(SystemCalls::Call call, const SystemCalls::Arguments &arguments)
 {
     const int occurrence = ++made[static_cast<std::size_t>(call)];
-    if (call != faultyCall || occurrence != faultyOccurrence) {
-        if (printSteps)
-            printStep(call, arguments);
-        return SystemCalls::makeCall;
+    // This very call's fault before a standing one.
+    for (const Fault &fault : std::as_const(faults)) {
+        if (fault.call == call && fault.occurrence == occurrence) {
+            if (fault.kill)
+                std::raise(SIGKILL);
+            return fault.verdict;
+        }
     }
-    if (killAtFault)
-        std::raise(SIGKILL);
-    return faultVerdict;
+    for (const Fault &fault : std::as_const(faults)) {
+        if (fault.call == call && fault.occurrence == 0 &&
+            (call != SystemCalls::Call::Renameat2 || arguments.flags))
+            return fault.verdict;
+    }
+    if (printSteps)
+        printStep(call, arguments);
+    return SystemCalls::makeCall;
 }
 
-// False when the fault cannot be read.
-bool setFault(QString fault)
+// False when a fault cannot be read.
+bool setFaults(QString text)
 {
-    if (fault.endsWith(QLatin1String("+steps"))) {
+    if (text.endsWith(QLatin1String("+steps"))) {
         printSteps = true;
-        fault.chop(6);
+        text.chop(6);
     }
-    if (fault == QLatin1String("count"))
-        return true;
-    const QList<QByteArray> parts = fault.toLatin1().split(':');
-    if (parts.size() != 3)
-        return false;
-    const std::optional<SystemCalls::Call> call = Faults::callNamed(parts[0]);
-    faultyOccurrence = parts[1].toInt();
-    if (parts[2] == "kill") {
-        killAtFault = true;
-    } else if (parts[2] == "pretend") {
-        faultVerdict = 0;
-    } else if (const std::optional<int> error = Faults::errnoNamed(parts[2])) {
-        faultVerdict = *error;
-    } else {
-        return false;
+    for (const QString &one : text.split(u',')) {
+        if (one == QLatin1String("count"))
+            continue;
+        const QList<QByteArray> parts = one.toLatin1().split(':');
+        if (parts.size() != 3)
+            return false;
+        const std::optional<SystemCalls::Call> call = Faults::callNamed(parts[0]);
+        Fault fault;
+        fault.occurrence = parts[1] == "*" ? 0 : parts[1].toInt();
+        if (parts[2] == "kill") {
+            fault.kill = true;
+        } else if (parts[2] == "pretend") {
+            fault.verdict = 0;
+        } else if (const std::optional<int> error = Faults::errnoNamed(parts[2])) {
+            fault.verdict = *error;
+        } else {
+            return false;
+        }
+        if (!call || (fault.occurrence < 1 && parts[1] != "*") ||
+            (fault.occurrence == 0 && (fault.kill || fault.verdict == 0)))
+            return false;
+        fault.call = *call;
+        faults.append(fault);
     }
-    if (!call || faultyOccurrence < 1)
-        return false;
-    faultyCall = *call;
     return true;
 }
 
@@ -130,7 +151,7 @@ int main(int argc, char *argv[])
     if (args.size() < 2)
         return 2;
     if (args.size() > 3) {
-        if (!setFault(args[3]))
+        if (!setFaults(args[3]))
             return 2;
         SystemCalls::setHook(countAndFault);
     }

@@ -4,15 +4,23 @@
 // (quote_write) through which each of them saves.
 
 #include <QByteArrayList>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <linux/magic.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include <algorithm>
 #include <initializer_list>
@@ -223,8 +231,10 @@ inline Written writeAs(User user, const QString &path, int articles, const QStri
 // writable again when the test ends however it ends, so that it can be removed.
 class QuotesFolder {
 public:
-    QuotesFolder()
-        : m_path(m_dir.filePath(u"quotes"_s))
+    // In the system's temporary folder, or in `parent`.
+    explicit QuotesFolder(const QString &parent = {})
+        : m_dir(parent.isEmpty() ? QTemporaryDir() : QTemporaryDir(parent + u"/XXXXXX"_s))
+        , m_path(m_dir.filePath(u"quotes"_s))
         , m_name(QFile::encodeName(m_path))
     {
         m_made = QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner |
@@ -273,5 +283,129 @@ private:
     QByteArray m_name;
     bool m_made = false;
 };
+
+// A program the test starts and keeps, which ends with the test however the test
+// ends: the kernel sends it `signal` when the test's thread goes (SIGTERM lets a file
+// system in user space unmount itself). In a session of its own, so that a server
+// that signals its process group on leaving (smbd) signals only its own. What it says
+// goes to `log`, or to the test's error output.
+inline QProcess *
+startTied(const QString &program, const QStringList &arguments, int signal = SIGKILL,
+          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+          const QString &log = {})
+{
+    auto *process = new QProcess;
+    process->setProcessEnvironment(environment);
+    process->setStandardOutputFile(log.isEmpty() ? QProcess::nullDevice() : log, QIODevice::Append);
+    if (log.isEmpty())
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    else
+        process->setStandardErrorFile(log, QIODevice::Append);
+    process->setChildProcessModifier([signal] {
+        ::setsid();
+        ::prctl(PR_SET_PDEATHSIG, signal);
+    });
+    process->start(program, arguments);
+    return process;
+}
+
+// Waits up to 10 s for `ready`, while `process` runs.
+inline bool waitUntil(const std::function<bool()> &ready, const QProcess *process = nullptr)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (ready())
+            return true;
+        if (process && process->state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(10);
+    }
+    return ready();
+}
+
+inline bool isFuseMount(const QString &folder)
+{
+    struct statfs st = {};
+    return ::statfs(QFile::encodeName(folder).constData(), &st) == 0 &&
+           st.f_type == FUSE_SUPER_MAGIC;
+}
+
+// Ends a file system in user space that the test mounted on `folder` and its program;
+// lazily where it is busy, and whether its program still answers or not.
+inline void unmountFuse(const QString &folder, QProcess *process)
+{
+    if (QProcess::execute(u"fusermount3"_s, {u"-u"_s, u"-q"_s, folder}) != 0)
+        QProcess::execute(u"fusermount3"_s, {u"-u"_s, u"-z"_s, u"-q"_s, folder});
+    if (process && !process->waitForFinished(5000)) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    delete process;
+}
+
+// A folder on a file system in user space, as a share mounted through gvfs, sshfs or
+// smbnetfs is, but served from a local folder (bindfs): the save takes its way for
+// shares there, and the test reads every result in the local folder, the "server's"
+// own disk. Mounted once, for the whole test; unmount() when it ends.
+class LocalShare {
+public:
+    static LocalShare &get()
+    {
+        static LocalShare share;
+        return share;
+    }
+    // Why the share is not there, or nothing.
+    const QString &missing() const { return m_missing; }
+    QString served() const { return m_served.path(); }
+    // The path through the share of a path in the served folder.
+    QString throughShare(const QString &servedPath) const
+    {
+        return m_mountPoint.path() + servedPath.mid(m_served.path().size());
+    }
+    void unmount()
+    {
+        unmountFuse(m_mountPoint.path(), m_bindfs);
+        m_bindfs = nullptr;
+        QDir().rmdir(m_mountPoint.path());
+    }
+    ~LocalShare() { unmount(); }
+
+private:
+    LocalShare()
+    {
+        QFile::setPermissions(m_served.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner | QFile::ReadOther |
+                                                   QFile::ExeOther);
+        // Never removed while something may be mounted on it.
+        m_mountPoint.setAutoRemove(false);
+        // Every attribute asked of the "server" afresh, as the tests change files there.
+        m_bindfs = startTied(u"bindfs"_s,
+                             {u"-f"_s, u"-o"_s, u"attr_timeout=0,entry_timeout=0"_s,
+                              m_served.path(), m_mountPoint.path()},
+                             SIGTERM);
+        if (!waitUntil([&] { return isFuseMount(m_mountPoint.path()); }, m_bindfs))
+            m_missing = u"bindfs, which serves the share, could not mount it: %1"_s.arg(
+                m_bindfs->state() == QProcess::NotRunning && m_bindfs->exitCode() == 0
+                    ? m_bindfs->errorString()
+                    : u"is FUSE there (/dev/fuse, fusermount3)?"_s);
+    }
+    QTemporaryDir m_served;
+    QTemporaryDir m_mountPoint;
+    QProcess *m_bindfs = nullptr;
+    QString m_missing;
+};
+
+// Sets back the modification time of the save's hidden files in the folder by two
+// hours, as leftovers of a save long gone; a share's sweep takes only those.
+inline void ageHiddenFiles(const QString &folder)
+{
+    const QDateTime then = QDateTime::currentDateTime().addSecs(-2 * 60 * 60);
+    for (const QString &name : entries(folder)) {
+        if (!name.startsWith(u".~talve"_s))
+            continue;
+        QFile file(folder + u'/' + name);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(then, QFileDevice::FileModificationTime);
+    }
+}
 
 } // namespace SaveWorld

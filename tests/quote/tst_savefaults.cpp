@@ -10,6 +10,7 @@
 #include "saveworld.h"
 #include "writerquote.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -37,6 +38,12 @@ enum class Scene {
     RootReplace,      // root saves over the owner's quote: the copy must take the owner
     InPlace,          // the owner's quote has a second name, so it is written in place
     ColleagueInPlace, // a colleague's save over the owner's quote in the shared folder
+    // On a share (a file system in user space): one with links, as sshfs, and a bare
+    // one without links or RENAME_NOREPLACE, as smbnetfs and gvfs.
+    ShareNewName,
+    ShareReplace,
+    BareShareNewName,
+    BareShareReplace,
 };
 
 struct SceneInfo {
@@ -46,7 +53,12 @@ struct SceneInfo {
     Folder folder;
     bool earlier;
     bool secondName;
+    bool onShare = false;
+    // What the file system lacks, as faults that hold for the whole save.
+    const char *lacks = "";
 };
+
+constexpr char bare[] = "linkat:*:EPERM,renameat2:*:EINVAL";
 
 constexpr SceneInfo scenes[] = {
     {Scene::NewName, "new name", User::Owner, Folder::Owners, false, false},
@@ -54,6 +66,12 @@ constexpr SceneInfo scenes[] = {
     {Scene::RootReplace, "root replaces", User::Root, Folder::Owners, true, false},
     {Scene::InPlace, "in place", User::Owner, Folder::Owners, true, true},
     {Scene::ColleagueInPlace, "colleague in place", User::Colleague, Folder::Shared, true, false},
+    {Scene::ShareNewName, "share, new name", User::Owner, Folder::Owners, false, false, true},
+    {Scene::ShareReplace, "share, replace", User::Owner, Folder::Owners, true, false, true},
+    {Scene::BareShareNewName, "bare share, new name", User::Owner, Folder::Owners, false, false,
+     true, bare},
+    {Scene::BareShareReplace, "bare share, replace", User::Owner, Folder::Owners, true, false, true,
+     bare},
 };
 
 const SceneInfo &infoOf(Scene scene) { return scenes[static_cast<int>(scene)]; }
@@ -63,12 +81,34 @@ bool needsRoot(const SceneInfo &info)
     return info.saver != User::Owner || info.folder == Folder::Shared;
 }
 
+// Why the scene cannot run here, or nothing.
+QString whyNot(const SceneInfo &info)
+{
+    if (needsRoot(info) && !isRoot())
+        return u"needs root: to be another user (setpriv)"_s;
+    if (info.onShare)
+        return LocalShare::get().missing();
+    return {};
+}
+
+// The faults of a save: what the scene's file system lacks, and `fault`.
+QString withLacks(const SceneInfo &info, const QString &fault)
+{
+    const QString lacks = QString::fromLatin1(info.lacks);
+    return lacks.isEmpty() || fault.isEmpty() ? lacks + fault : lacks + u',' + fault;
+}
+
 // The errnos each call can give a save on a local or network disk.
 std::vector<int> errnosOf(Call call)
 {
     switch (call) {
+    // A share adds its own: gvfs refuses a read-write open, smbnetfs links and the
+    // removal of a file a client holds, sshfs behind a server that refuses setting
+    // attributes a change of owner and a truncation.
     case Call::Openat:
-        return {EACCES, EIO, ENOSPC, EINTR};
+        return {EACCES, EIO, ENOSPC, EINTR, EOPNOTSUPP};
+    case Call::Fstatfs:
+        return {EIO, ENOSYS};
     case Call::Fstat:
     case Call::Fgetxattr:
     case Call::Readlink:
@@ -81,6 +121,7 @@ std::vector<int> errnosOf(Call call)
     case Call::Fcntl:
         return {EINTR, EAGAIN, ENOLCK};
     case Call::Fchown:
+        return {EPERM, EIO, EACCES};
     case Call::Fchmod:
     case Call::Fremovexattr:
         return {EPERM, EIO};
@@ -96,15 +137,15 @@ std::vector<int> errnosOf(Call call)
     case Call::Fdatasync:
         return {EIO, EINTR, ENOSPC, EDQUOT};
     case Call::Ftruncate:
-        return {EIO, EINTR, EPERM};
+        return {EIO, EINTR, EPERM, EACCES};
     case Call::Fallocate:
         return {EINTR, ENOSPC, EDQUOT, EOPNOTSUPP, EIO};
     case Call::Linkat:
-        return {EIO, EINTR, ENOSPC, EEXIST, EPERM};
+        return {EIO, EINTR, ENOSPC, EEXIST, EPERM, EOPNOTSUPP};
     case Call::Renameat2:
         return {EIO, EINVAL, EPERM, ENOSPC};
     case Call::Unlinkat:
-        return {EIO, EPERM};
+        return {EIO, EPERM, EBUSY};
     case Call::Dup:
         return {EMFILE};
     case Call::Close:
@@ -118,6 +159,7 @@ class Stage {
 public:
     explicit Stage(Scene scene)
         : m_info(infoOf(scene))
+        , m_quotes(m_info.onShare ? LocalShare::get().served() : QString())
         , m_path(m_quotes.filePath(u"cliente.txt"_s))
     {
         m_ready = m_quotes.isMade() && (!m_info.earlier || prepareEarlier()) &&
@@ -127,12 +169,26 @@ public:
     }
 
     bool isReady() const { return m_ready; }
-    const QString &path() const { return m_path; }
+    // The path the saver is given: on a share, through it.
+    QString path() const
+    {
+        return m_info.onShare ? LocalShare::get().throughShare(m_path) : m_path;
+    }
     const SceneInfo &info() const { return m_info; }
+    // The quote's path on the disk itself, where the results are read.
+    const QString &serverPath() const { return m_path; }
 
     Written save(const QString &fault = {}) const
     {
-        return writeAs(m_info.saver, m_path, 1, {}, fault);
+        const QString faults = withLacks(m_info, fault);
+        return writeAs(m_info.saver, path(), 1, {}, faults);
+    }
+
+    // On a share, the sweep takes only what is old.
+    void ageLeftovers() const
+    {
+        if (m_info.onShare)
+            ageHiddenFiles(m_quotes.path());
     }
 
     // What a user can tell of the file: its bytes and identity, and its folder's names.
@@ -146,13 +202,14 @@ public:
         QByteArrayList attributes;
         QByteArray secondName;
 
-        // Who the file belongs to and what it is, to compare in one line.
-        QString ownership() const
+        // Who the file belongs to and what it is, to compare in one line; its link
+        // count left out where a hidden second name may stand beside it.
+        QString ownership(bool withLinks = true) const
         {
             return u"%1:%2 %3, %4 links, attributes %5"_s.arg(uid)
                 .arg(gid)
                 .arg(uint(mode), 4, 8, QChar(u'0'))
-                .arg(links)
+                .arg(withLinks ? QString::number(links) : u"some"_s)
                 .arg(QString::fromLatin1(attributes.join(' ')));
         }
     };
@@ -248,6 +305,8 @@ private slots:
     void onlyThroughTheSeam_data();
     void onlyThroughTheSeam();
     void leftoversOnlyOurs();
+    void leftoversOnShare();
+    void cleanupTestCase();
 };
 
 void TestSaveFaults::initTestCase()
@@ -266,9 +325,8 @@ static void addRows(const std::function<QStringList(Scene, Call)> &whatsOf)
     QTest::addColumn<QString>("skip");
     QTest::addColumn<QString>("failure");
     for (const SceneInfo &info : scenes) {
-        if (needsRoot(info) && !isRoot()) {
-            QTest::newRow(info.name) << info.scene << QString()
-                                     << u"needs root: to be another user (setpriv)"_s << QString();
+        if (const QString why = whyNot(info); !why.isEmpty()) {
+            QTest::newRow(info.name) << info.scene << QString() << why << QString();
             continue;
         }
         QString error;
@@ -332,15 +390,21 @@ void TestSaveFaults::fault()
         fault.endsWith(u":pretend"_s))
         QCOMPARE(written.message, QString());
 
+    // A share that refuses the earlier owner or mode leaves what the server gave.
+    const bool identityRefused =
+        stage.info().onShare && (fault.startsWith(u"fchown:"_s) || fault.startsWith(u"fchmod:"_s));
     if (written.exitCode == 0) {
         QCOMPARE(QString::fromLatin1(now.bytes.toHex()), quoteBytesSaved());
         if (stage.info().earlier) {
-            QCOMPARE(now.ownership(), earlier.ownership());
+            if (!identityRefused)
+                QCOMPARE(now.ownership(), earlier.ownership());
             if (stage.info().secondName)
                 QCOMPARE(now.secondName, now.bytes);
         } else {
             QCOMPARE(now.uid, uidOf(stage.info().saver));
-            QCOMPARE(now.links, nlink_t(1));
+            // A hidden second name that could not be removed goes with the next save.
+            if (!fault.startsWith(u"unlinkat:"_s))
+                QCOMPARE(now.links, nlink_t(1));
         }
     } else {
         QVERIFY2(written.message == u"Stream write error"_s ||
@@ -352,10 +416,14 @@ void TestSaveFaults::fault()
         QCOMPARE(now.secondName, earlier.secondName);
     }
 
-    // A removal that failed after the save may leave a hidden file; the next save
-    // takes it away.
-    if (written.exitCode == 0 && fault.startsWith(u"unlinkat:"_s))
+    // A removal that failed may leave a hidden file; the next save takes it away (on a
+    // share, once it is old).
+    if (fault.startsWith(u"unlinkat:"_s)) {
+        stage.ageLeftovers();
         QCOMPARE(stage.save().message, QString());
+        QCOMPARE(stage.entriesNow(), stage.entriesAfter(true));
+        return;
+    }
     QCOMPARE(stage.entriesNow(), stage.entriesAfter(written.exitCode == 0));
 }
 
@@ -369,7 +437,9 @@ void TestSaveFaults::kill_data()
 }
 
 // A save killed at any call leaves the earlier quote or the new one, whole, and the
-// next save leaves nothing beside the quote.
+// next save leaves nothing beside the quote. On a bare share, killed between moving
+// the earlier quote aside and renaming the copy, it leaves the earlier quote whole
+// under its aside name, which stays until the quote's name holds a file again.
 void TestSaveFaults::kill()
 {
     FETCH_ROW()
@@ -383,13 +453,29 @@ void TestSaveFaults::kill()
     const Stage::Identity &earlier = stage.earlier();
     const QString newBytes = quoteBytesSaved();
     const QString bytes = QString::fromLatin1(now.bytes.toHex());
-    QVERIFY2(bytes == newBytes || now.bytes == earlier.bytes, qPrintable(bytes));
-    if (stage.info().earlier)
-        QCOMPARE(now.ownership(), earlier.ownership());
+    const QStringList aside = stage.entriesNow().filter(QRegularExpression(u"^\\.~talve-"_s));
+    if (!aside.isEmpty()) {
+        // Moved aside: the earlier quote whole there, and the new one or none at the name.
+        QVERIFY(*stage.info().lacks && stage.info().earlier);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(savedBytes(QFileInfo(stage.serverPath()).path() + u'/' + aside.first()),
+                 earlier.bytes);
+        QVERIFY2(now.inode == 0 || bytes == newBytes, qPrintable(bytes));
+    } else {
+        QVERIFY2(bytes == newBytes || now.bytes == earlier.bytes, qPrintable(bytes));
+        // On a share, the earlier quote may have its hidden second name still.
+        if (stage.info().earlier)
+            QCOMPARE(now.ownership(!stage.info().onShare),
+                     earlier.ownership(!stage.info().onShare));
+    }
 
-    const Written next = stage.save();
-    QCOMPARE(next.message, QString());
-    QCOMPARE(stage.entriesNow(), stage.entriesAfter(true));
+    // The second save finds the quote's name taken again, should the first not.
+    for (int i = 0; i < 2; ++i) {
+        stage.ageLeftovers();
+        const Written next = stage.save();
+        QCOMPARE(next.message, QString());
+    }
+    QCOMPARE(stage.entriesNow().join(u' '), stage.entriesAfter(true).join(u' '));
 }
 
 // How each kind of save must reach the disk, written down here rather than read off a
@@ -415,6 +501,12 @@ void TestSaveFaults::durable_data()
     row("in place, put back", Scene::InPlace, u"fdatasync:1:EIO"_s, Way::InPlace);
     row("colleague in place, put back", Scene::ColleagueInPlace, u"fdatasync:1:EIO"_s,
         Way::InPlace);
+    // Never in place on a share, even where the copy cannot keep the owner.
+    row("share, new name", Scene::ShareNewName, u"count"_s, Way::Copy);
+    row("share, replace", Scene::ShareReplace, u"count"_s, Way::Copy);
+    row("share, replace, owner refused", Scene::ShareReplace, u"fchown:1:EPERM"_s, Way::Copy);
+    row("bare share, new name", Scene::BareShareNewName, u"count"_s, Way::Copy);
+    row("bare share, replace", Scene::BareShareReplace, u"count"_s, Way::Copy);
 }
 
 void TestSaveFaults::durable()
@@ -422,12 +514,12 @@ void TestSaveFaults::durable()
     QFETCH(Scene, scene);
     QFETCH(QString, fault);
     QFETCH(Way, way);
-    if (needsRoot(infoOf(scene)) && !isRoot())
-        QSKIP("needs root: to be another user (setpriv)");
+    if (const QString why = whyNot(infoOf(scene)); !why.isEmpty())
+        QSKIP(qPrintable(why));
     const Stage stage(scene);
     QVERIFY(stage.isReady());
     const Written written = stage.save(fault + u"+steps"_s);
-    QCOMPARE(written.exitCode, fault == u"count"_s ? 0 : 1);
+    QCOMPARE(written.exitCode, fault.endsWith(u":EIO"_s) ? 1 : 0);
     const ino_t file = stage.identity().inode;
     QVERIFY(file != 0);
 
@@ -471,8 +563,9 @@ void TestSaveFaults::durable()
 void TestSaveFaults::onlyThroughTheSeam_data()
 {
     QTest::addColumn<Scene>("scene");
+    // Not where the file system's lacks are played: those calls never reach it.
     for (const SceneInfo &info : scenes) {
-        if (!needsRoot(info))
+        if (!needsRoot(info) && !*info.lacks)
             QTest::newRow(info.name) << info.scene;
     }
 }
@@ -483,6 +576,8 @@ void TestSaveFaults::onlyThroughTheSeam_data()
 void TestSaveFaults::onlyThroughTheSeam()
 {
     QFETCH(Scene, scene);
+    if (const QString why = whyNot(infoOf(scene)); !why.isEmpty())
+        QSKIP(qPrintable(why));
     const Stage stage(scene);
     QVERIFY(stage.isReady());
     const QTemporaryDir dir;
@@ -553,6 +648,44 @@ void TestSaveFaults::leftoversOnlyOurs()
     QCOMPARE(stage.save().message, QString());
     QCOMPARE(stage.entriesNow(), expected);
 }
+
+// On a share no lock proves a hidden file dead, since another client's save does not
+// see it: a save removes only the hidden files last written an hour ago or more, and an
+// earlier quote moved aside only once its quote stands again.
+void TestSaveFaults::leftoversOnShare()
+{
+    const SceneInfo &info = infoOf(Scene::ShareReplace);
+    if (const QString why = whyNot(info); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const Stage stage(Scene::ShareReplace);
+    QVERIFY(stage.isReady());
+    const QString folder = QFileInfo(stage.serverPath()).path();
+    const auto make = [&](const QString &name) {
+        QFile file(folder + u'/' + name);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1 &&
+               ::chown(QFile::encodeName(file.fileName()).constData(), uidOf(User::Owner),
+                       gidOf(User::Owner)) == 0;
+    };
+    const QString tag = QString::fromLatin1(
+        QCryptographicHash::hash("cliente.txt", QCryptographicHash::Sha256).toHex().left(12));
+    const QString otherTag = QString::fromLatin1(
+        QCryptographicHash::hash("otro.txt", QCryptographicHash::Sha256).toHex().left(12));
+    // Old: a killed save's copy, and an earlier quote of cliente.txt moved aside.
+    QVERIFY(make(u".~talve1old"_s));
+    QVERIFY(make(u".~talve-%1-1a"_s.arg(tag)));
+    // The earlier quote of otro.txt, which no longer stands: its only copy.
+    QVERIFY(make(u".~talve-%1-2b"_s.arg(otherTag)));
+    ageHiddenFiles(folder);
+    // Another client's save in progress.
+    QVERIFY(make(u".~talve1new"_s));
+
+    QCOMPARE(stage.save().message, QString());
+    QStringList expected{u".~talve-%1-2b"_s.arg(otherTag), u".~talve1new"_s, u"cliente.txt"_s};
+    expected.sort();
+    QCOMPARE(stage.entriesNow(), expected);
+}
+
+void TestSaveFaults::cleanupTestCase() { LocalShare::get().unmount(); }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)
 #include "tst_savefaults.moc"
