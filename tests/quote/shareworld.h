@@ -526,8 +526,14 @@ private:
                              {u"dbus-daemon"_s, u"--session"_s, u"--nofork"_s, u"--nosyslog"_s,
                               u"--address=unix:path="_s + runtime + u"/bus"_s},
                              environment);
+        // ssh-agent is set-group-ID, which clears the signal it would get at the test's
+        // end: a shell that gets it ends the agent.
         QProcess *agent = startInNamespace(
-            pc.role, {u"ssh-agent"_s, u"-D"_s, u"-a"_s, runtime + u"/agent"_s}, environment);
+            pc.role,
+            {u"sh"_s, u"-c"_s,
+             u"ssh-agent -D -a \"$0\" & agent=$!; trap 'kill $agent' TERM; wait $agent"_s,
+             runtime + u"/agent"_s},
+            environment);
         pc.programs << bus << agent;
         if (!waitUntil([&] { return QFile::exists(runtime + u"/bus"_s); }, bus) ||
             !waitUntil([&] { return QFile::exists(runtime + u"/agent"_s); }, agent))
