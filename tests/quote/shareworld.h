@@ -435,15 +435,12 @@ private:
     {
         QStringList command;
         if (role == u"sshd"_s) {
-            // sshd as root wants its privilege separation folder: a /run of its own.
-            command = {u"unshare"_s,
-                       u"--mount"_s,
-                       u"sh"_s,
-                       u"-c"_s,
-                       u"mount -t tmpfs tmpfs /run && mkdir /run/sshd && exec \"$(command -v "
-                       u"sshd)\" -D -E \"$0\" -f \"$1\""_s,
-                       m_root.filePath(u"ssh/sshd.log"_s),
-                       m_root.filePath(u"ssh/sshd_config"_s)};
+            // sshd as root wants its empty privilege separation folder, which Debian's
+            // service makes as it starts.
+            command = {u"sh"_s, u"-c"_s,
+                       u"mkdir -p -m 0755 /run/sshd && exec \"$(command -v sshd)\" -D -E "
+                       u"\"$0\" -f \"$1\""_s,
+                       m_root.filePath(u"ssh/sshd.log"_s), m_root.filePath(u"ssh/sshd_config"_s)};
         } else {
             // A process group of its own already (startTied), which it signals on leaving.
             command = {u"smbd"_s, u"--foreground"_s, u"--no-process-group"_s,
