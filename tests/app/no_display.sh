@@ -17,7 +17,7 @@ expect() {
     status=0
     # shellcheck disable=SC2086 # the settings are separate words
     said=$(env -i HOME="$HOME" PATH="$PATH" XDG_RUNTIME_DIR="$runtime" \
-        ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} \
+        ASAN_OPTIONS="${ASAN_OPTIONS-}" LSAN_OPTIONS="${LSAN_OPTIONS-}" \
         $1 timeout 20 "$talve_exe" 2>&1) || status=$?
     if [ "$status" -eq 1 ] && [ "$said" = "$2" ]; then
         echo "ok: ${1:-nothing set}: $said"

@@ -30,21 +30,14 @@ chmod 0660 "$quote"
 
 # The checkout may lie in a home no one else may enter (root's is 0700): the colleague
 # runs a copy of the program, and reads a copy of the leak checker's suppressions.
+# The suppressions' path is quoted there (a checkout's path may hold spaces); a later
+# setting of the same flag wins.
 cp "$talve_exe" "$work/talve"
-options=""
-old_ifs=$IFS
-IFS=:
-for option in ${LSAN_OPTIONS-}; do
-    case $option in
-    suppressions=*)
-        cp "${option#suppressions=}" "$work/lsan.supp"
-        option="suppressions=$work/lsan.supp"
-        ;;
-    esac
-    options="$options${options:+:}$option"
-done
-IFS=$old_ifs
-[ -z "$options" ] || export LSAN_OPTIONS="$options"
+suppressions=$(printf '%s' "${LSAN_OPTIONS-}" | sed -n 's/.*suppressions="\([^"]*\)".*/\1/p')
+if [ -n "$suppressions" ]; then
+    cp "$suppressions" "$work/lsan.supp"
+    export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=\"$work/lsan.supp\""
+fi
 
 cd "$shared"
 env -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u XDG_CONFIG_HOME -u XDG_RUNTIME_DIR \

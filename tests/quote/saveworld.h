@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -166,17 +167,16 @@ private:
                                                 QFile::ReadOther | QFile::ExeOther);
         writer = m_dir.filePath(u"quote_write"_s);
         QFile::copy(QStringLiteral(QUOTE_WRITE), writer);
-        if (!environment.contains(u"LSAN_OPTIONS"_s))
+        // The suppressions' path is quoted there (a checkout's path may hold spaces); a
+        // later setting of the same flag wins.
+        const QString options = environment.value(u"LSAN_OPTIONS"_s);
+        static const QRegularExpression quoted(u"suppressions=\"([^\"]*)\""_s);
+        const QRegularExpressionMatch suppressions = quoted.match(options);
+        if (!suppressions.hasMatch())
             return;
-        QStringList options = environment.value(u"LSAN_OPTIONS"_s).split(u':');
-        for (QString &option : options) {
-            if (option.startsWith(u"suppressions="_s)) {
-                const QString copy = m_dir.filePath(u"lsan.supp"_s);
-                QFile::copy(option.mid(13), copy);
-                option = u"suppressions="_s + copy;
-            }
-        }
-        environment.insert(u"LSAN_OPTIONS"_s, options.join(u':'));
+        const QString copy = m_dir.filePath(u"lsan.supp"_s);
+        QFile::copy(suppressions.captured(1), copy);
+        environment.insert(u"LSAN_OPTIONS"_s, options + u":suppressions=\""_s + copy + u'"');
     }
     QTemporaryDir m_dir;
 };
