@@ -41,10 +41,10 @@ enum class Outcome {
 
 // Replaces the file through a complete copy exchanged for it where the copy keeps
 // the file's identity, else (never on a Linux share) writes into the file itself,
-// after taking its locks (and, on Linux, reserving room). A file written in place is refused above
-// 64 MiB; on Linux also one that cannot be read, and a symbolic link is written through to its
-// target. On Windows a read-only file, a device's name (CON, NUL, COM1.txt ...) and a
-// name ending in a dot or a space are refused.
+// after taking its locks (and, on Linux, reserving room). A file written in place is
+// refused above 64 MiB; on Linux also one that cannot be read, and a symbolic link is
+// written through to its target. On Windows a read-only file, a device's name (CON,
+// NUL, COM1.txt ...) and a name ending in a dot or a space are refused.
 Outcome save(const QString &path, QByteArrayView content);
 
 } // namespace FileSave

@@ -69,8 +69,9 @@ Result putInPlace(int folder, const QByteArray &name, Copy &copy)
 // On a share, the copy takes the name by a rename over the earlier file, which keeps a
 // hidden second name until the folder is synced. Where the share has no links (SMB
 // through libsmbclient, gvfs), a rename over a file is a removal and then a rename, so
-// the earlier file is moved aside instead, under a name the sweep never takes: should
-// the server go between the two renames, the earlier quote is left there, whole.
+// the earlier file is moved aside instead, under a name the sweep takes only once the
+// quote's name holds a file again: should the server go between the two renames, the
+// earlier quote is left there, whole.
 Outcome putInPlaceOnShare(int folder, const QByteArray &name, Copy &copy)
 {
     // Samba refuses to rename a file that a client holds open.
