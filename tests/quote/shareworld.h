@@ -4,8 +4,9 @@
 // sshd serve folders of the test's own from a network namespace of the test's own
 // (their usual ports, on a loopback that no system service shares), and each PC is a
 // client that a Linux desktop mounts a share with: sshfs, smbnetfs, and GNOME's gvfs
-// for sftp:// and smb://. Every process the world starts carries a mark in its
-// environment, by which it is ended, and by which the test sees that none is left.
+// for sftp:// and smb://. Every process the world starts is known by a mark in its
+// environment, by descent from one it started, or by running in its network
+// namespace: so it is ended, and so the test sees that none is left.
 
 #include "saveworld.h"
 
