@@ -180,6 +180,7 @@ void TestShares::save()
         const std::array<QByteArray, 2> quote{writerQuote(articles[0]).bytes(),
                                               writerQuote(articles[1]).bytes()};
         QByteArray standing = earlier;
+        QStringList asides;
         int bothSaved = 0;
         for (int round = 0; round < 8; ++round) {
             QProcess *first = startWriter(User::Root, path, articles[0]);
@@ -201,9 +202,19 @@ void TestShares::save()
                      qPrintable(u"round %1: %2; the server holds %3 bytes"_s.arg(round)
                                     .arg(said.join(u", "_s))
                                     .arg(now.size())));
+            // Nothing new beside the quote, but where a save failed with a bare share's
+            // earlier quote moved aside: it stays there, whole.
+            for (const QString &hidden : hiddenOnServer(servedFolder)) {
+                if (asides.contains(hidden))
+                    continue;
+                asides.append(hidden);
+                QVERIFY2(hidden.startsWith(u".~talve-"_s) &&
+                             !(written[0].exitCode == 0 && written[1].exitCode == 0),
+                         qPrintable(u"round %1 left %2"_s.arg(round).arg(hidden)));
+                QCOMPARE(savedBytes(servedFolder + u'/' + hidden), standing);
+            }
             standing = now;
             bothSaved += written[0].exitCode == 0 && written[1].exitCode == 0;
-            QCOMPARE(hiddenOnServer(servedFolder), QStringList());
         }
         qInfo("both saves reported success in %d of 8 rounds", bothSaved);
         return;
