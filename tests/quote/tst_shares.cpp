@@ -34,12 +34,9 @@ enum class Case {
     OpenElsewhere, // the quote open, and locked, in another PC's editor
     ServerKilled,  // during the write, at `when` of the copy
     ShareYanked,   // the client pulled out during the write
-    TwoOnOneMount, // two saves at once through one mount
-    TwoPcs,        // two saves at once from two PCs
 };
 
-// A quote large enough that the write takes long enough to cut it: 600,000 lines, about
-// 13 MB.
+// A quote large enough that the write takes long enough to cut it: 600,000 lines, 16 MB.
 constexpr int largeQuote = 600000;
 
 struct Served {
@@ -85,6 +82,8 @@ private slots:
     void initTestCase();
     void save_data();
     void save();
+    void twoAtOnce_data();
+    void twoAtOnce();
     void cleanup();
     void cleanupTestCase();
 
@@ -122,9 +121,82 @@ void TestShares::save_data()
         row("server killed at 5 % of the copy", Case::ServerKilled, 0.05);
         row("server killed at 50 % of the copy", Case::ServerKilled, 0.5);
         row("share yanked at 40 % of the copy", Case::ShareYanked, 0.4);
-        row("two saves at once through one mount", Case::TwoOnOneMount);
-        row("two PCs save at once", Case::TwoPcs);
     }
+}
+
+void TestShares::twoAtOnce_data()
+{
+    QTest::addColumn<Client>("client");
+    QTest::addColumn<bool>("twoPcs");
+    for (const ClientInfo &info : clients) {
+        QTest::addRow("%s: through one mount", info.name) << info.client << false;
+        QTest::addRow("%s: from two PCs", info.name) << info.client << true;
+    }
+}
+
+// Two saves of one quote at once, eight times over: neither is told "saved" unless the
+// server then holds its quote, whole, or the other's; a save that failed leaves the
+// quote as it stood, and nothing new beside it but, on a bare share, the earlier quote
+// it had moved aside, whole.
+void TestShares::twoAtOnce()
+{
+    QFETCH(Client, client);
+    QFETCH(bool, twoPcs);
+    if (!m_missing.isEmpty())
+        QSKIP(qPrintable(m_missing));
+
+    m_world.clearServed();
+    const QString servedFolder = m_world.served();
+    const QString served = servedFolder + u"/cliente.txt"_s;
+    QByteArray standing = writerQuote(2).bytes();
+    QVERIFY(writeServed(served, standing));
+    QString why;
+    const Pc *pc = m_world.mount(client, &why);
+    QVERIFY2(pc, qPrintable(why));
+    const Pc *other = twoPcs ? m_world.mount(client, &why) : pc;
+    QVERIFY2(other, qPrintable(why));
+    const std::array<QString, 2> paths{pc->quotes + u"/cliente.txt"_s,
+                                       other->quotes + u"/cliente.txt"_s};
+
+    // Different sizes, so that a mix of the two shows either way round.
+    const std::array<int, 2> articles{1, 300};
+    const std::array<QByteArray, 2> quote{writerQuote(articles[0]).bytes(),
+                                          writerQuote(articles[1]).bytes()};
+    QStringList asides;
+    int bothSaved = 0;
+    for (int round = 0; round < 8; ++round) {
+        QProcess *first = startWriter(User::Root, paths[0], articles[0]);
+        QProcess *second = startWriter(User::Root, paths[1], articles[1]);
+        const std::array<Written, 2> written{finish(first), finish(second)};
+        const QByteArray now = savedBytes(served);
+        QStringList said;
+        bool savedIsReported = false;
+        for (std::size_t i = 0; i < 2; ++i) {
+            said << describe(written[i]);
+            if (written[i].exitCode == 0)
+                savedIsReported = savedIsReported || now == quote[i];
+            else
+                QVERIFY2(!written[i].message.isEmpty() && !written[i].killed,
+                         qPrintable(written[i].message));
+        }
+        const bool both = written[0].exitCode == 0 && written[1].exitCode == 0;
+        const bool none = written[0].exitCode != 0 && written[1].exitCode != 0;
+        QVERIFY2(none ? now == standing : savedIsReported,
+                 qPrintable(u"round %1: %2; the server holds %3 bytes"_s.arg(round)
+                                .arg(said.join(u", "_s))
+                                .arg(now.size())));
+        for (const QString &hidden : hiddenOnServer(servedFolder)) {
+            if (asides.contains(hidden))
+                continue;
+            asides.append(hidden);
+            QVERIFY2(hidden.startsWith(u".~talve-"_s) && !both,
+                     qPrintable(u"round %1 left %2"_s.arg(round).arg(hidden)));
+            QCOMPARE(savedBytes(servedFolder + u'/' + hidden), standing);
+        }
+        standing = now;
+        bothSaved += both;
+    }
+    qInfo("both saves reported success in %d of 8 rounds", bothSaved);
 }
 
 bool TestShares::copyReaches(double fraction, qsizetype size, QProcess *writer) const
@@ -170,55 +242,6 @@ void TestShares::save()
     Pc *pc = m_world.mount(client, &why);
     QVERIFY2(pc, qPrintable(why));
     const QString path = (readOnly ? pc->readOnly : pc->quotes) + u"/cliente.txt"_s;
-
-    if (kind == Case::TwoOnOneMount || kind == Case::TwoPcs) {
-        Pc *other = kind == Case::TwoPcs ? m_world.mount(client, &why) : pc;
-        QVERIFY2(other, qPrintable(why));
-        const QString otherPath = other->quotes + u"/cliente.txt"_s;
-        // Different sizes, so that a mix of the two shows either way round.
-        const std::array<int, 2> articles{1, 300};
-        const std::array<QByteArray, 2> quote{writerQuote(articles[0]).bytes(),
-                                              writerQuote(articles[1]).bytes()};
-        QByteArray standing = earlier;
-        QStringList asides;
-        int bothSaved = 0;
-        for (int round = 0; round < 8; ++round) {
-            QProcess *first = startWriter(User::Root, path, articles[0]);
-            QProcess *second = startWriter(User::Root, otherPath, articles[1]);
-            const std::array<Written, 2> written{finish(first), finish(second)};
-            const QByteArray now = savedBytes(served);
-            QStringList said;
-            bool savedIsReported = false;
-            for (std::size_t i = 0; i < 2; ++i) {
-                said << describe(written[i]);
-                if (written[i].exitCode == 0)
-                    savedIsReported = savedIsReported || now == quote[i];
-                else
-                    QVERIFY2(!written[i].message.isEmpty() && !written[i].killed,
-                             qPrintable(written[i].message));
-            }
-            const bool noneSaved = written[0].exitCode != 0 && written[1].exitCode != 0;
-            QVERIFY2(noneSaved ? now == standing : savedIsReported,
-                     qPrintable(u"round %1: %2; the server holds %3 bytes"_s.arg(round)
-                                    .arg(said.join(u", "_s))
-                                    .arg(now.size())));
-            // Nothing new beside the quote, but where a save failed with a bare share's
-            // earlier quote moved aside: it stays there, whole.
-            for (const QString &hidden : hiddenOnServer(servedFolder)) {
-                if (asides.contains(hidden))
-                    continue;
-                asides.append(hidden);
-                QVERIFY2(hidden.startsWith(u".~talve-"_s) &&
-                             !(written[0].exitCode == 0 && written[1].exitCode == 0),
-                         qPrintable(u"round %1 left %2"_s.arg(round).arg(hidden)));
-                QCOMPARE(savedBytes(servedFolder + u'/' + hidden), standing);
-            }
-            standing = now;
-            bothSaved += written[0].exitCode == 0 && written[1].exitCode == 0;
-        }
-        qInfo("both saves reported success in %d of 8 rounds", bothSaved);
-        return;
-    }
 
     std::optional<QFile> editor;
     if (kind == Case::OpenElsewhere) {
