@@ -1,6 +1,7 @@
 #include "tapplication.h"
 
 #include "systemfonts.h"
+#include "taccessibility.h"
 #include "tclassicstyle.h"
 
 #include <QFont>
@@ -24,6 +25,7 @@ TApplication::TApplication(int &argc, char **argv)
     SystemFonts::prepare();
     QFont::insertSubstitution(u"MS Sans Serif"_s, u"Tahoma"_s);
     setStyle(new TClassicStyle);
+    TAccessibility::install();
     // Also spares loading a default face that nothing draws with.
     setFont(formFont(primaryScreen(), 11));
     // Message boxes widen themselves to their caption as measured in this face: that of

@@ -8,6 +8,7 @@
 #include "ui_tform1.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
@@ -45,6 +46,22 @@ std::array<QAbstractButton *, Catalogue::optionCount> optionButtons(const Ui::TF
     });
 }
 
+// A caption as a control's name: a reader speaks a closing colon as a word.
+QString spokenName(const QString &caption)
+{
+    QStringView name(caption);
+    while (name.endsWith(u':') || name.endsWith(u' '))
+        name.chop(1);
+    return name.toString();
+}
+
+// Whether a box selects its whole text as it takes the focus, as Qt's line edit does.
+bool selectsOnEntry(const QFocusEvent &event)
+{
+    return event.reason() == Qt::TabFocusReason || event.reason() == Qt::BacktabFocusReason ||
+           event.reason() == Qt::ShortcutFocusReason;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
@@ -52,6 +69,7 @@ TForm1::TForm1(QWidget *parent)
     , ui(builtForm(*this))
     , m_optionButtons(optionButtons(*ui))
     , m_tabStops(m_optionButtons)
+    , m_totalAnnouncement(this)
 {
     setFixedSize(size());
     applyCatalogue();
@@ -75,9 +93,12 @@ TForm1::TForm1(QWidget *parent)
 
     // A screen reader finds a label beside its control in the same parent only, and
     // Edit1 stands on the frame that holds its label: name each control from its label.
-    for (const QLabel *label : findChildren<QLabel *>()) {
-        if (QWidget *buddy = label->buddy())
-            buddy->setAccessibleName(label->text());
+    // A reader speaks a control by its label's name, which is to say its caption.
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (QWidget *buddy = label->buddy()) {
+            label->setAccessibleName(spokenName(label->text()));
+            buddy->setAccessibleName(label->accessibleName());
+        }
     }
 
     ui->Edit1->setFocus();
@@ -184,6 +205,8 @@ void TForm1::Button4Click()
     ui->Memo1->setLines(quote.articleLines);
     ui->ListBox1->setItems(quote.priceTexts);
     ui->Edit4->setText(quote.totalText);
+    // Nothing moves the focus to the total: a reader is told it where the user stands.
+    m_totalAnnouncement.announce(quote.totalText);
 }
 
 std::array<QLineEdit *, 5> TForm1::textBoxes() const
@@ -263,6 +286,21 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     // No caption has an accelerator, so Alt with a printable key stands for nothing and
     // types nothing. AltGr still types its characters: Qt gives it no Alt on X11, and
     // Alt with Ctrl on Windows.
+    if (event->type() == QEvent::FocusIn && selectsOnEntry(*static_cast<QFocusEvent *>(event))) {
+        // Qt selects the text of a box entered by Tab before it tells a screen reader
+        // that the box took the focus, and the reader, hearing of a selection first,
+        // reads the text twice. The box is entered plainly and selects its text once
+        // the news is out: still before it is drawn, and before any key typed ahead.
+        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(watched, &plain);
+        m_enteredBox = static_cast<QLineEdit *>(watched);
+        QMetaObject::invokeMethod(this, &TForm1::selectEnteredBox, Qt::QueuedConnection);
+        return true;
+    }
+    if (watched == m_enteredBox &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride ||
+         event->type() == QEvent::InputMethod || event->type() == QEvent::MouseButtonPress))
+        selectEnteredBox();
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<const QKeyEvent *>(event);
         const Qt::KeyboardModifiers chord =
@@ -271,6 +309,13 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::selectEnteredBox()
+{
+    if (m_enteredBox && m_enteredBox->hasFocus() && !m_enteredBox->hasSelectedText())
+        m_enteredBox->selectAll();
+    m_enteredBox = nullptr;
 }
 
 void TForm1::commitData(QSessionManager &manager)

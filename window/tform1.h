@@ -2,9 +2,11 @@
 
 #include "catalogue.h"
 #include "quotefile.h"
+#include "tannouncement.h"
 #include "toptiontabstops.h"
 #include "tsavedialog.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -56,6 +58,8 @@ private:
     void placeOnScreen();
     void centreWithFrame(const QMargins &frame);
     void clearFrame(const TOptionGroup &group);
+    // Selects the text of the box the Tab key entered, as Qt would have on entering it.
+    void selectEnteredBox();
     // Runs a command; an error ends it and goes to the application's error handler.
     void runCommand(void (TForm1::*command)());
 
@@ -66,8 +70,11 @@ private:
     // event filter and connections with it, so nothing of it is called by then.
     TOptionTabStops m_tabStops;
     TSaveDialog SaveDialog1;
+    TAnnouncement m_totalAnnouncement;
     // The quote last parted with: written by the run's last save, or let go when the
     // desktop session ended (where Qt then closes the window, which asks no more);
     // closing asks first only when it would lose another.
     std::optional<TQuoteFile> m_partedWith;
+    // The box entered by Tab whose text is still to be selected.
+    QPointer<QLineEdit> m_enteredBox;
 };

@@ -2,6 +2,7 @@
 
 #include "tmemo.h"
 
+#include <QAccessible>
 #include <QScrollBar>
 
 TListBox::TListBox(QWidget *parent)
@@ -53,4 +54,22 @@ void TListBox::setItems(const QStringList &texts)
     }
     if (m_lines)
         showFromRow(m_lines->firstLineShown());
+}
+
+void TListBox::focusInEvent(QFocusEvent *event)
+{
+    QListWidget::focusInEvent(event);
+    // Qt makes the first item current here and tells a screen reader so, and only then
+    // that the list took the focus: the reader names the list and never the price the
+    // focus stands on. Told again once the list's own news is out, it speaks it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!hasFocus() || currentRow() < 0)
+                return;
+            QAccessibleEvent focused(this, QAccessible::Focus);
+            focused.setChild(currentRow());
+            QAccessible::updateAccessibility(&focused);
+        },
+        Qt::QueuedConnection);
 }

@@ -20,6 +20,9 @@ public:
     // Replaces the items with these texts.
     void setItems(const QStringList &texts);
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
 private:
     // Scrolls this row to the top, the memo's first line shown.
     void showFromRow(int row);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The window as an assistive technology sees it: on its own X server and D-Bus
-# session, with AT-SPI, a Python client reads names, roles and states.
-#   accessibility.sh TALVE_EXECUTABLE ACCESSIBLE_CONTROLS_TSV
+# session, with AT-SPI, a Python client reads it.
+#   accessibility.sh TALVE_EXECUTABLE CLIENT.py CLIENT_ARGUMENTS...
 set -eu
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ "${TALVE_OWN_BUS:-}" != 1 ]; then
     TALVE_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
@@ -18,4 +18,6 @@ xdotool windowfocus --sync "$window"
 xdotool mousemove --window "$window" 16 224 click 1    # Pentium II 333 Mhz
 xdotool mousemove --window "$window" 504 424 click 1   # Microsoft IntelliMouse
 
-timeout 60 /usr/bin/python3 "$here/accessible_tree.py" "$2"
+executable=$1 client=$2
+shift 2
+timeout 120 /usr/bin/python3 "$here/$client" "$@"

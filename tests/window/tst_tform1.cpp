@@ -661,12 +661,17 @@ void TestTForm1::typing()
     type(name, u"José Núñez"_s);
     QCOMPARE(name->text(), u"José Núñez"_s);
 
-    // An edit box entered with Tab has its text selected.
+    // An edit box entered with Tab has its text selected, before a key typed ahead of
+    // the event loop: that key replaces it.
     control<QWidget>(u"Edit3"_s)->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), name);
-    QCOMPARE(name->selectedText(), u"José Núñez"_s);
+    QTRY_COMPARE(name->selectedText(), u"José Núñez"_s);
+    QTest::keyClick(name, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    type(name, u"Ana"_s);
+    QCOMPARE(name->text(), u"Ana"_s);
 }
 
 void TestTForm1::pastedTextIsKeptStorable()
