@@ -61,9 +61,12 @@ TAccessibility::Relations TRadioButtonAccessible::relations(QAccessible::Relatio
 
 QStringList TRadioButtonAccessible::actionNames() const
 {
+    // Press first: a reader that cannot click where the option stands (Orca's left click
+    // on Wayland, or where it cannot move the pointer) presses it; UI Automation selects
+    // a radio button by pressing it.
     QStringList names;
     if (button()->isEnabled())
-        names << toggleAction();
+        names << pressAction() << toggleAction();
     return names << QAccessibleWidget::actionNames();
 }
 
@@ -71,9 +74,11 @@ void TRadioButtonAccessible::doAction(const QString &actionName)
 {
     if (!button()->isEnabled())
         return;
-    // As a click: it checks the option, and never unchecks the checked one.
-    if (actionName == toggleAction())
+    // Either, as a click: the option takes the focus, where a reader speaks it, and is
+    // checked; the checked one is never unchecked.
+    if (actionName == pressAction() || actionName == toggleAction()) {
+        button()->setFocus(Qt::MouseFocusReason);
         button()->click();
-    else
+    } else
         QAccessibleWidget::doAction(actionName);
 }

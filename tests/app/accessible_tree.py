@@ -204,7 +204,8 @@ def main():
           failures)
 
     # An option of a frame with nothing checked, picked by its action (as a reader's
-    # review does): it is checked, and the reader is told so.
+    # review does where it cannot click): as a click, it takes the focus, where the
+    # reader speaks it, and is checked, and the reader is told so.
     disk = node("4.1 GygaBytes", pyatspi.ROLE_RADIO_BUTTON)
     heard.events.clear()
     press(disk, disk.queryAction().getName(0))
@@ -212,6 +213,7 @@ def main():
         "object:state-changed:checked", 1, pyatspi.ROLE_RADIO_BUTTON, disk.name)]
     check(heard.wait(changed) and "checked" in states(disk),
           "the option picked by its action was not told checked", failures)
+    check("focused" in states(disk), "the option picked by its action has no focus", failures)
 
     for failure in failures:
         print("FAIL:", failure)

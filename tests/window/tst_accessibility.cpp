@@ -215,8 +215,8 @@ void TestAccessibility::firstPriceToldOnEnteringTheList()
 }
 
 // Tab skips a frame with nothing checked; a reader's user reaches an option there by the
-// reader's own review and picks it by the option's action, which checks it, as a second
-// pick leaves it, and makes it the frame's Tab stop.
+// reader's own review and picks it by the option's action, which, as a click, gives it the
+// focus and checks it, as a second pick leaves it, and makes it the frame's Tab stop.
 void TestAccessibility::pickedInAnEmptyFrameByItsAction()
 {
     for (const TOptionGroup &group : Catalogue::groups()) {
@@ -225,11 +225,16 @@ void TestAccessibility::pickedInAnEmptyFrameByItsAction()
             accessible(QAccessible::RadioButton, option.caption.toString());
         QVERIFY(!radio->state().checked);
         QAccessibleActionInterface *actions = radio->actionInterface();
-        QVERIFY(actions && !actions->actionNames().isEmpty());
-        for (int pick = 1; pick <= 2; ++pick) {
-            actions->doAction(actions->actionNames().front());
-            QVERIFY2(radio->state().checked, qPrintable(option.caption.toString()));
+        QVERIFY(actions);
+        // The default action (a reader's), then Press (UI Automation's select), twice.
+        QVERIFY(!actions->actionNames().isEmpty());
+        for (const QString &action :
+             {actions->actionNames().front(), QAccessibleActionInterface::pressAction(),
+              QAccessibleActionInterface::pressAction()}) {
+            actions->doAction(action);
+            QVERIFY2(radio->state().checked, qPrintable(option.caption.toString() + u' ' + action));
         }
+        QVERIFY2(radio->state().focused, "a reader speaks what has the focus");
         QCOMPARE(control(option.controlName.toString())->focusPolicy(), Qt::StrongFocus);
     }
 }
