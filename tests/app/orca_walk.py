@@ -127,8 +127,11 @@ class Orca:
 
 
 def key(*keys):
-    subprocess.run(["xdotool", "key", "--delay", str(int(BETWEEN_KEYS * 1000)), *keys],
-                   check=True)
+    """Presses each key (or chord) briefly, as a hand does: a key held down repeats."""
+    for index, name in enumerate(keys):
+        if index:
+            time.sleep(BETWEEN_KEYS)
+        subprocess.run(["xdotool", "key", name], check=True)
 
 
 def heard_in_order(text, patterns):
