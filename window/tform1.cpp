@@ -283,9 +283,6 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    // No caption has an accelerator, so Alt with a printable key stands for nothing and
-    // types nothing. AltGr still types its characters: Qt gives it no Alt on X11, and
-    // Alt with Ctrl on Windows.
     if (event->type() == QEvent::FocusIn && selectsOnEntry(*static_cast<QFocusEvent *>(event))) {
         // Qt selects the text of a box entered by Tab before it tells a screen reader
         // that the box took the focus, and the reader, hearing of a selection first,
@@ -301,6 +298,9 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride ||
          event->type() == QEvent::InputMethod || event->type() == QEvent::MouseButtonPress))
         selectEnteredBox();
+    // No caption has an accelerator, so Alt with a printable key stands for nothing and
+    // types nothing. AltGr still types its characters: Qt gives it no Alt on X11, and
+    // Alt with Ctrl on Windows.
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<const QKeyEvent *>(event);
         const Qt::KeyboardModifiers chord =
