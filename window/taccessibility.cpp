@@ -40,13 +40,13 @@ void TAccessibility::install()
 }
 
 TAccessibility::Relations TAccessibility::relationsShown(const QAccessibleWidget &interface,
-                                                         const QWidget &control,
                                                          QAccessible::Relation match)
 {
     Relations relations = interface.QAccessibleWidget::relations(match & ~QAccessible::Label);
     if (match & QAccessible::Label) {
-        for (QLabel *label : control.window()->findChildren<QLabel *>()) {
-            if (label->buddy() == &control)
+        const auto *control = static_cast<const QWidget *>(interface.object());
+        for (QLabel *label : control->window()->findChildren<QLabel *>()) {
+            if (label->buddy() == control)
                 relations.append(
                     {QAccessible::queryAccessibleInterface(label), QAccessible::Label});
         }

@@ -5,8 +5,6 @@
 
 #include <utility>
 
-class QWidget;
-
 // What a screen reader is told of the program's controls where Qt's own accessible
 // interfaces would hang it or mislead it.
 namespace TAccessibility {
@@ -19,7 +17,6 @@ void install();
 // A control's relations as Qt finds them, but for its labels: the labels whose buddy it
 // is, wherever they stand in its window, and not the frame around it, whose title a
 // reader already speaks on entering the frame.
-Relations relationsShown(const QAccessibleWidget &interface, const QWidget &control,
-                         QAccessible::Relation match);
+Relations relationsShown(const QAccessibleWidget &interface, QAccessible::Relation match);
 
 } // namespace TAccessibility

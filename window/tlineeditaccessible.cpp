@@ -103,7 +103,7 @@ QAccessible::State TLineEditAccessible::state() const
 
 TAccessibility::Relations TLineEditAccessible::relations(QAccessible::Relation match) const
 {
-    return TAccessibility::relationsShown(*this, *lineEdit(), match);
+    return TAccessibility::relationsShown(*this, match);
 }
 
 void *TLineEditAccessible::interface_cast(QAccessible::InterfaceType t)

@@ -3,8 +3,6 @@
 #include "taccessibility.h"
 
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 
 using namespace Qt::StringLiterals;
 
@@ -37,26 +35,9 @@ QAccessible::State TRadioButtonAccessible::state() const
     return state;
 }
 
-QRect TRadioButtonAccessible::rect() const
-{
-    // Where a click takes: the indicator and the caption, not the rest of the button.
-    // A reader that clicks an object clicks at its middle.
-    if (!button()->isVisible())
-        return QRect();
-    QStyleOptionButton option;
-    option.initFrom(button());
-    option.text = button()->text();
-    option.icon = button()->icon();
-    option.iconSize = button()->iconSize();
-    return button()
-        ->style()
-        ->subElementRect(QStyle::SE_RadioButtonClickRect, &option, button())
-        .translated(button()->mapToGlobal(QPoint()));
-}
-
 TAccessibility::Relations TRadioButtonAccessible::relations(QAccessible::Relation match) const
 {
-    return TAccessibility::relationsShown(*this, *button(), match);
+    return TAccessibility::relationsShown(*this, match);
 }
 
 QStringList TRadioButtonAccessible::actionNames() const

@@ -15,7 +15,6 @@ public:
 
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
-    QRect rect() const override;
     TAccessibility::Relations
     relations(QAccessible::Relation match = QAccessible::AllRelations) const override;
     QStringList actionNames() const override;

@@ -18,6 +18,6 @@ xdotool windowfocus --sync "$window"
 xdotool mousemove --window "$window" 16 224 click 1    # Pentium II 333 Mhz
 xdotool mousemove --window "$window" 504 424 click 1   # Microsoft IntelliMouse
 
-executable=$1 client=$2
+client=$2
 shift 2
 timeout 120 /usr/bin/python3 "$here/$client" "$@"

@@ -215,6 +215,19 @@ def main():
           "the option picked by its action was not told checked", failures)
     check("focused" in states(disk), "the option picked by its action has no focus", failures)
 
+    # A reader that clicks an option (Orca's review) clicks the middle of where it is
+    # told the option stands: that picks it.
+    for radio in (n for n in nodes if n.getRole() == pyatspi.ROLE_RADIO_BUTTON):
+        box = radio.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + box.width // 2),
+                        str(box.y + box.height // 2), "click", "1"], check=True)
+        for _ in range(40):
+            if "checked" in states(radio):
+                break
+            time.sleep(0.05)
+        check("checked" in states(radio), f"a click at the middle of {radio.name} missed it",
+              failures)
+
     for failure in failures:
         print("FAIL:", failure)
     print(f"{len(nodes)} accessible controls read, {len(failures)} failures")
