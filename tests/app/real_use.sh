@@ -11,6 +11,7 @@ expected=$2
 screenshot=$3
 . "$(dirname "$0")/xserver.sh"
 start_xserver
+accessible_session
 # The accented letters typed below get keys of their own before the program starts;
 # xdotool would otherwise remap a spare key for each, racing the program's reading
 # of the new keyboard map.
@@ -40,7 +41,7 @@ save_as "$window" presupuesto
 expect_saved "$work/presupuesto.txt" "$expected"
 
 # The dialog proposes the name just used; the salesperson types over it.
-click_at "$window" 428 52                    # Grabar
+click_control button Grabar
 dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
 [ -n "$dialog" ] || { echo "the save dialog did not appear again" >&2; exit 1; }
 xdotool windowfocus --sync "$dialog"
@@ -51,7 +52,7 @@ xdotool key Return
 expect_saved "$work/copia.txt" "$expected"
 
 xdotool windowfocus --sync "$window"
-click_at "$window" 428 116                   # Salir: just saved, so no question
+click_control button Salir                   # just saved, so no question
 expect_clean_exit "$talve"
 home_after=$(find "$HOME" -exec ls -ld --time-style=+%s.%N {} + | sort)
 if [ "$home_after" != "$home_before" ]; then

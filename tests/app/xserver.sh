@@ -43,6 +43,7 @@ start_session_bus() {
     started_pids="$started_pids $(cat "$bus_file.pid")"
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$bus_file")
     export DBUS_SESSION_BUS_ADDRESS
+    session_bus_started=1
     rm -f "$bus_file" "$bus_file.pid"
 }
 
@@ -126,6 +127,22 @@ find_window() {
     done
 }
 
+# The main window's controls, found over AT-SPI by their role and name in the table of
+# accessible controls (tests/app/controls.py, the table from TALVE_ACCESSIBLE_CONTROLS),
+# clicked in their middle and typed into as a user does. The program runs with Qt's
+# accessibility bridge on (talve_accessibly), on a session bus of the test's.
+click_control() {
+    /usr/bin/python3 "$(dirname "$0")/controls.py" "$TALVE_ACCESSIBLE_CONTROLS" click "$1" "$2"
+}
+type_into_control() {
+    /usr/bin/python3 "$(dirname "$0")/controls.py" "$TALVE_ACCESSIBLE_CONTROLS" type "$1" "$2" "$3"
+}
+# The environment the program runs in for that: a session bus, unless the test has one.
+accessible_session() {
+    [ "${session_bus_started-}" = 1 ] || start_session_bus
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
 # Clicks the window with this id at a place in its client area.
 # client_left and client_top: where the client area starts within the X window, where
 # the program draws its own frame (Wine).
@@ -136,16 +153,14 @@ click_at() {
 # Makes the worked case in the main window with this id, the customer's name as
 # given, and presses "T O T A L".
 make_worked_case() {
-    for field in "50 $2" "74 Av. Italia 1234, Montevideo" "98 1.234.567-8" "122 099 123 456"; do
-        click_at "$1" 150 "${field%% *}"            # Edit1, Edit2, Edit5, Edit3
-        xdotool type --delay 20 "${field#* }"
+    type_into_control text NOMBRE "$2"
+    type_into_control text DIRECCION "Av. Italia 1234, Montevideo"
+    type_into_control text CEDULA "1.234.567-8"
+    type_into_control text TELEFONO "099 123 456"
+    for option in "radio Pentium II 333 Mhz" "radio 6.5 GygaBytes" "radio 64 MegaBytes" \
+        "radio SVGA 17' con 8 MB video" "check Microsoft IntelliMouse" "button TOTAL"; do
+        click_control "${option%% *}" "${option#* }"
     done
-    click_at "$1" 16 224                            # Pentium II 333 Mhz
-    click_at "$1" 176 208                           # 6.5 GygaBytes
-    click_at "$1" 312 240                           # 64 MegaBytes
-    click_at "$1" 24 360                            # SVGA 17' con 8 MB video
-    click_at "$1" 504 424                           # Microsoft IntelliMouse
-    click_at "$1" 584 40                            # T O T A L
 }
 
 # Presses "Grabar" in the main window with this id and gives its save dialog this
@@ -153,7 +168,7 @@ make_worked_case() {
 # typed, and a listing that comes in late opens its popup, which takes the Return.
 save_as() {
     case $2 in */*) echo "save_as takes a bare file name, not $2" >&2; exit 1 ;; esac
-    click_at "$1" 428 52
+    click_control button Grabar
     dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
     [ -n "$dialog" ] || { echo "the save dialog did not appear" >&2; exit 1; }
     xdotool windowfocus --sync "$dialog"
