@@ -18,8 +18,7 @@ accessible_session
 xmodmap -e "keycode 202 = eacute" -e "keycode 217 = uacute" -e "keycode 219 = ntilde"
 
 work=$(mktemp -d)
-remove_work() { rm -rf "$work"; }
-trap 'stop_started; remove_work' EXIT
+made_dirs="$made_dirs $work"
 
 home_before=$(find "$HOME" -exec ls -ld --time-style=+%s.%N {} + | sort)
 # No desktop here: Qt shows its own save dialog, whose folder is the current one.
@@ -32,11 +31,11 @@ window=$(find_window "INFORMATICA   TALVE")
 [ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
 
-make_worked_case "$window" "José Pérez Núñez"
+make_worked_case "José Pérez Núñez"
 sleep 0.3
 import -window "$window" "$screenshot"
 
-save_as "$window" presupuesto
+save_as presupuesto
 
 expect_saved "$work/presupuesto.txt" "$expected"
 

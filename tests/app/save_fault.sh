@@ -11,10 +11,10 @@ occurrence=$3
 error=$4
 . "$(dirname "$0")/xserver.sh"
 start_xserver
+accessible_session
 
 work=$(mktemp -d)
-remove_work() { rm -rf "$work"; }
-trap 'stop_started; remove_work' EXIT
+made_dirs="$made_dirs $work"
 quote="$work/presupuesto.txt"
 printf 'an earlier quote\r\n' >"$quote"
 before=$(stat -c '%i %u:%g %a %h' "$quote")
@@ -31,7 +31,7 @@ started_pids="$started_pids $talve"
 window=$(find_window "INFORMATICA   TALVE")
 [ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
-save_as "$window" presupuesto
+save_as presupuesto
 
 box=$(find_window "Programa de Venta de Computadoras - TALVE")
 [ -n "$box" ] || { echo "no error box after $syscall failed with $error" >&2; exit 1; }
@@ -49,7 +49,7 @@ left=$(ls -A "$work")
 xdotool windowfocus --sync "$box"
 xdotool key Return
 xdotool windowfocus --sync "$window"
-save_as "$window" presupuesto
+save_as presupuesto
 tries=0
 until [ "$(stat -c %s "$quote")" -ne 18 ]; do
     tries=$((tries + 1))

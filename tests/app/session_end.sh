@@ -8,6 +8,7 @@ set -eu
 talve_executable=$1
 . "$(dirname "$0")/xserver.sh"
 start_xserver
+accessible_session
 work=$(mktemp -d)
 made_dirs="$made_dirs $work"
 
@@ -44,8 +45,8 @@ start_talve() {
     expect_events registered
     window=$(find_window "INFORMATICA   TALVE")
     [ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
-    click_at "$window" 16 224 # Pentium II 333 Mhz
-    click_at "$window" 584 40 # T O T A L: a quote on the window, not saved
+    click_control radio "Pentium II 333 Mhz"
+    click_control button TOTAL # a quote on the window, not saved
 }
 
 # Answers the question with this key.
@@ -72,7 +73,7 @@ sleep 0.5
 kill -0 "$talve" || { echo "the program ended though the question was cancelled" >&2; exit 1; }
 
 # The window still takes the salesperson's input: the quote is saved.
-save_as "$window" cliente
+save_as cliente
 await test -s "$work/quotes/cliente.txt"
 echo shutdown >&3
 expect_events "save-yourself-done success" die

@@ -48,8 +48,12 @@ started_pids="$started_pids $talve"
 
 window=$(find_window "INFORMATICA   TALVE")
 [ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
+# A user without an entry in the password database has no D-Bus session (dbus-daemon
+# looks its own user up), so no AT-SPI client reaches the colleague's program: its
+# controls are found at their places in the form.
+use_form_places "$window" 0 0
 xdotool windowfocus --sync "$window"
-save_as "$window" presupuesto.txt
+save_as presupuesto.txt
 
 # Right after start-up: two empty lines, the bare customer labels and the total label.
 tries=0
@@ -67,6 +71,6 @@ left=$(ls -A "$shared")
 [ "$left" = "presupuesto.txt" ] || { echo "the folder holds: $left" >&2; exit 1; }
 
 xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 428 116 click 1    # Salir
+click_control button Salir
 expect_clean_exit "$talve"
 echo "saved over the colleague's quote as 2002; it is still 2001:2000 660 with one link"

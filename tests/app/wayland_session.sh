@@ -8,6 +8,7 @@ talve_exe=$1
 [ -e "$2/libqwayland-generic.so" ] || { echo "Qt's Wayland platform is not installed" >&2; exit 1; }
 . "$(dirname "$0")/xserver.sh"
 start_desktop mutter
+accessible_session
 
 env -u QT_QPA_PLATFORM "$talve_exe" &
 talve=$!
@@ -36,6 +37,6 @@ dx=$((2 * (X - $1) + $1 + WIDTH + $2 - screen_width))
 dy=$((2 * (Y - $3) + $3 + HEIGHT + $4 - screen_height))
 [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] || { echo "not centred with its frame" >&2; exit 1; }
 
-xdotool mousemove --window "$window" 428 116 click 1   # Salir
+click_control button Salir
 expect_clean_exit "$talve"
 echo "opened through Xwayland, centred with its frame; talve ended with exit code 0"

@@ -1,29 +1,12 @@
-# Sourced by the tests that run the real program: starts a private X server and
-# stops it, and everything the test started, by process id when the test ends.
+# Sourced by the tests that run the real program on a private display: the desktops
+# to run it on, and what a salesperson does and sees there, on script/desktop.sh.
 
-started_pids=""
-made_dirs=""
-
-stop_started() {
-    for pid in $started_pids; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in $started_pids; do
-        wait "$pid" 2>/dev/null || true
-    done
-    for dir in $made_dirs; do
-        rm -rf "$dir"
-    done
-}
-trap stop_started EXIT
-trap 'exit 1' INT TERM
-
-. "$(dirname "$0")/../../script/xvfb.sh"
+talve_source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+. "$talve_source_dir/script/desktop.sh"
 
 # Sets DISPLAY to a fresh Xvfb of the test's own.
 start_xserver() {
     start_xvfb || exit 1
-    started_pids="$started_pids $xvfb_pid"
 }
 
 # Waits up to five seconds for a command to succeed.
@@ -34,17 +17,6 @@ await() {
         [ "$tries" -le 100 ] || { echo "gave up waiting for: $*" >&2; exit 1; }
         sleep 0.05
     done
-}
-
-# Sets DBUS_SESSION_BUS_ADDRESS to a session bus of the test's own.
-start_session_bus() {
-    bus_file=$(mktemp)
-    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$bus_file" 4>"$bus_file.pid"
-    started_pids="$started_pids $(cat "$bus_file.pid")"
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$bus_file")
-    export DBUS_SESSION_BUS_ADDRESS
-    session_bus_started=1
-    rm -f "$bus_file" "$bus_file.pid"
 }
 
 # Starts a window manager on the X server of DISPLAY and waits until it manages
@@ -110,50 +82,10 @@ start_desktop() {
     esac
 }
 
-# Prints the id of the program's window with exactly this caption, waiting up to twenty
-# seconds for it to appear. The program's windows are those of its WM_CLASS (talve, or
-# talve.exe under Wine): a desktop may give the caption to a window of its own too
-# (GNOME 48 draws frames in a client that names each frame after its window). Each look
-# is a new xdotool: one that meets a window closing while it reads it (a dialog going
-# away) dies of BadWindow, and the next look goes on.
-find_window() {
-    tries=0
-    while [ "$tries" -lt 400 ]; do
-        for found in $(xdotool search --onlyvisible --class '^talve(\.exe)?$' 2>/dev/null); do
-            [ "$(xdotool getwindowname "$found" 2>/dev/null)" != "$1" ] || { echo "$found"; return 0; }
-        done
-        tries=$((tries + 1))
-        sleep 0.05
-    done
-}
-
-# The main window's controls, found over AT-SPI by their role and name in the table of
-# accessible controls (tests/app/controls.py, the table from TALVE_ACCESSIBLE_CONTROLS),
-# clicked in their middle and typed into as a user does. The program runs with Qt's
-# accessibility bridge on (talve_accessibly), on a session bus of the test's.
-click_control() {
-    /usr/bin/python3 "$(dirname "$0")/controls.py" "$TALVE_ACCESSIBLE_CONTROLS" click "$1" "$2"
-}
-type_into_control() {
-    /usr/bin/python3 "$(dirname "$0")/controls.py" "$TALVE_ACCESSIBLE_CONTROLS" type "$1" "$2" "$3"
-}
-# The environment the program runs in for that: a session bus, unless the test has one.
-accessible_session() {
-    [ "${session_bus_started-}" = 1 ] || start_session_bus
-    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-}
-
-# Clicks the window with this id at a place in its client area.
-# client_left and client_top: where the client area starts within the X window, where
-# the program draws its own frame (Wine).
-click_at() {
-    xdotool mousemove --window "$1" "$(($2 + ${client_left:-0}))" "$(($3 + ${client_top:-0}))" click 1
-}
-
-# Makes the worked case in the main window with this id, the customer's name as
-# given, and presses "T O T A L".
+# Makes the worked case in the main window, the customer's name as given, and presses
+# "T O T A L".
 make_worked_case() {
-    type_into_control text NOMBRE "$2"
+    type_into_control text NOMBRE "$1"
     type_into_control text DIRECCION "Av. Italia 1234, Montevideo"
     type_into_control text CEDULA "1.234.567-8"
     type_into_control text TELEFONO "099 123 456"
@@ -163,17 +95,17 @@ make_worked_case() {
     done
 }
 
-# Presses "Grabar" in the main window with this id and gives its save dialog this
-# file name, bare: a path makes the dialog's completer list each folder as it is
-# typed, and a listing that comes in late opens its popup, which takes the Return.
+# Presses "Grabar" in the main window and gives its save dialog this file name, bare:
+# a path makes the dialog's completer list each folder as it is typed, and a listing
+# that comes in late opens its popup, which takes the Return.
 save_as() {
-    case $2 in */*) echo "save_as takes a bare file name, not $2" >&2; exit 1 ;; esac
+    case $1 in */*) echo "save_as takes a bare file name, not $1" >&2; exit 1 ;; esac
     click_control button Grabar
     dialog=$(find_window "TALVE -- Guardar Cliente y opciones elegidas")
     [ -n "$dialog" ] || { echo "the save dialog did not appear" >&2; exit 1; }
     xdotool windowfocus --sync "$dialog"
     sleep 0.3
-    xdotool type --delay 20 "$2"
+    xdotool type --delay 20 "$1"
     xdotool key Return
 }
 

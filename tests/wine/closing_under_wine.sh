@@ -10,8 +10,8 @@ zip=$1
 . "$(dirname "$0")/talve_exe.sh"
 begin_wine_test
 open_zipped_talve "$zip"
-click_at "$window" 16 224 # Pentium II 333 Mhz
-click_at "$window" 584 40 # T O T A L: a quote on the window, not saved
+click_control radio "Pentium II 333 Mhz"
+click_control button TOTAL # a quote on the window, not saved
 
 xdotool key alt+F4
 wait_for_box "Salir del Programa"

@@ -14,15 +14,11 @@ export WINEPREFIX WINEDEBUG=-all
 program=$1
 shift
 
-here=$(cd "$(dirname "$0")" && pwd)
-started=""
+talve_source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+. "$talve_source_dir/script/desktop.sh"
 log=$(mktemp)
-trap 'for pid in $started; do kill "$pid" 2>/dev/null || true; done; rm -f "$log"' EXIT
-if [ -z "${DISPLAY-}" ]; then
-    . "$here/../../script/xvfb.sh"
-    start_xvfb || exit 1
-    started=$xvfb_pid
-fi
+trap 'stop_started; rm -f "$log"' EXIT
+[ -n "${DISPLAY-}" ] || start_xvfb || exit 1
 
 case "$program:$*" in
 */tst_*.exe:*-o*) set -- "$@" ;;
@@ -30,7 +26,7 @@ case "$program:$*" in
 esac
 wine "$program" "$@" &
 running=$!
-started="$started $running"
+started_pids="$started_pids $running"
 if [ -n "${TALVE_WINE_TIME_LIMIT-}" ]; then
     (
         # Its sleep holds none of the test's output open, and goes with it.
@@ -38,14 +34,10 @@ if [ -n "${TALVE_WINE_TIME_LIMIT-}" ]; then
         sleeping=$!
         trap 'kill "$sleeping"; exit' TERM
         wait "$sleeping"
-        printf '%s still running after %s s, showing:' "${program##*/}" "$TALVE_WINE_TIME_LIMIT" >&2
-        for shown in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-            printf ' "%s"' "$(xdotool getwindowname "$shown" 2>/dev/null)" >&2
-        done
-        echo >&2
+        echo "${program##*/} still running after $TALVE_WINE_TIME_LIMIT s; $(visible_windows)" >&2
         kill "$running"
     ) &
-    started="$started $!"
+    started_pids="$started_pids $!"
 fi
 status=0
 wait "$running" || status=$?

@@ -8,7 +8,7 @@ begin_wine_test() {
     export WINEDEBUG=-all
     start_xserver
     work=$(mktemp -d)
-    trap 'stop_started; rm -rf "$work"' EXIT
+    made_dirs="$made_dirs $work"
 }
 
 # The portable zip $1 unpacked in $work; sets exe to its talve.exe.
@@ -30,8 +30,8 @@ open_zipped_talve() {
 # on three sides and a caption on top, whose sizes vary with Wine's version. Windows
 # 10/11 draw the side and bottom borders invisible, so Qt centres the rest, caption and
 # client area, on the screen of 1024 x 768 (QRect::moveCenter's rounding). Sets talve
-# (its process), window, and the client area's offsets within the X window that
-# click_at adds.
+# (its process) and window; its controls are found at their places in the form, within
+# the client area (no AT-SPI client reads a Windows program).
 open_talve() {
     wine "$1" &
     talve=$!
@@ -50,6 +50,7 @@ open_talve() {
     expected_y=$((383 - (height - client_left - 1) / 2))
     [ "$x" -eq "$expected_x" ] && [ "$y" -eq "$expected_y" ] \
         || { echo "the window (${width}x$height, caption $client_top px, borders $client_left px) is at $x,$y, not centred at $expected_x,$expected_y" >&2; exit 1; }
+    use_form_places "$window" "$client_left" "$client_top"
     xdotool windowfocus --sync "$window"
 }
 window_geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
@@ -59,7 +60,7 @@ window_geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
 # can be seconds after it shows: the whole Windows path is typed again while it stays up.
 save_through_dialog() {
     xdotool windowfocus --sync "$window"
-    click_at "$window" 428 52
+    click_control button Grabar
     tries=0
     since_typed=100
     until eval "$2"; do
@@ -106,14 +107,6 @@ answer_box() {
     done
 }
 
-# For a failure's message: the titles of the windows shown.
-visible_windows() {
-    printf 'shown:'
-    for shown in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-        printf ' "%s"' "$(xdotool getwindowname "$shown" 2>/dev/null)"
-    done
-}
-
 # Fails if Qt kept anything in the registry.
 expect_no_qt_registry() {
     if wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1; then
@@ -126,7 +119,7 @@ expect_no_qt_registry() {
 # The worked case, its particulars in ASCII (typing_under_wine.sh types accents), saved
 # through the dialog as $1/presupuesto.txt, byte for byte the expected file $2.
 save_worked_case() {
-    make_worked_case "$window" "Jose Perez Nunez"
+    make_worked_case "Jose Perez Nunez"
     save_through_dialog "$(winepath -w "$1/presupuesto.txt")" "[ -s '$1/presupuesto.txt' ]"
     expect_saved "$1/presupuesto.txt" "$2"
 }
@@ -135,7 +128,7 @@ save_worked_case() {
 # the registry (the save dialog is Windows' own).
 leave_after_save() {
     xdotool windowfocus --sync "$window"
-    click_at "$window" 428 116
+    click_control button Salir
     expect_clean_exit "$talve"
     expect_no_qt_registry
 }

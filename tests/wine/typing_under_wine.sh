@@ -27,7 +27,7 @@ for layout in es latam; do
     # Wine reads the keyboard's map as the program starts.
     setxkbmap -layout "$layout"
     open_talve "$exe"
-    click_at "$window" 150 50 # Edit1, the name
+    click_control text NOMBRE
     for key in $keys; do
         xdotool key "$key"
     done

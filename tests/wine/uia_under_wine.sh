@@ -37,7 +37,7 @@ esac
 tr -d '\r' <"$work/tree" >"$work/elements"
 # Read through, the program still answers and ends with "Salir".
 xdotool windowfocus --sync "$window"
-click_at "$window" 428 116
+click_control button Salir
 expect_clean_exit "$talve"
 
 # A text box's scroll area comes as an unnamed panel inside it, as on Linux its filler.
