@@ -84,8 +84,8 @@ error_box_shown() {
     [ -n "$box" ]
 }
 
-# Waits up to 20 seconds (Wine under load) for a visible window of that exact title;
-# sets box.
+# Waits up to 20 seconds (Wine under load) for a visible window of that exact title,
+# the program's or the installer's; sets box.
 wait_for_box() {
     tries=0
     until box=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$box" ]; do
