@@ -39,32 +39,41 @@ def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
 
 
+def atspi():
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+
+    return Atspi
+
+
+def main_window(seconds=20.0):
+    """The program's main window as AT-SPI gives it, waiting for it to be there."""
+    Atspi = atspi()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        desktop = Atspi.get_desktop(0)
+        for a in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(a)
+            for w in range(app.get_child_count() if app else 0):
+                found = app.get_child_at_index(w)
+                if found is not None and found.get_name() == CAPTION:
+                    return found
+        time.sleep(0.05)
+    fail(f"no accessible window named {CAPTION!r}")
+
+
 class AtSpiWindow:
-    """The main window as AT-SPI gives it."""
+    """The main window's controls as AT-SPI gives them."""
 
-    def __init__(self, seconds=20.0):
-        import gi
-
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
-
-        self.atspi = Atspi
+    def __init__(self):
+        self.atspi = atspi()
         # The table's roles as AT-SPI's values: their names change between releases.
-        self.roles = {"text": Atspi.Role.TEXT, "list": Atspi.Role.LIST,
-                      "button": Atspi.Role.PUSH_BUTTON, "panel": Atspi.Role.PANEL,
-                      "radio": Atspi.Role.RADIO_BUTTON, "check": Atspi.Role.CHECK_BOX}
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            desktop = Atspi.get_desktop(0)
-            for a in range(desktop.get_child_count()):
-                app = desktop.get_child_at_index(a)
-                for w in range(app.get_child_count() if app else 0):
-                    found = app.get_child_at_index(w)
-                    if found is not None and found.get_name() == CAPTION:
-                        self.top = found
-                        return
-            time.sleep(0.05)
-        fail(f"no accessible window named {CAPTION!r}")
+        Role = self.atspi.Role
+        self.roles = {"text": Role.TEXT, "list": Role.LIST, "button": Role.PUSH_BUTTON,
+                      "panel": Role.PANEL, "radio": Role.RADIO_BUTTON, "check": Role.CHECK_BOX}
+        self.top = main_window()
 
     def control(self, role, name):
         matches = []

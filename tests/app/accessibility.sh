@@ -18,4 +18,5 @@ click_control check "Microsoft IntelliMouse"
 
 client=$2
 shift 2
-timeout 120 /usr/bin/python3 "$here/$client" "$@"
+# The clients find the window as the harness does (script/controls.py).
+PYTHONPATH="$talve_source_dir/script" timeout 120 /usr/bin/python3 "$here/$client" "$@"

@@ -11,7 +11,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-CAPTION = "INFORMATICA   TALVE"
+from controls import main_window  # noqa: E402 (script/controls.py, on PYTHONPATH)
+
 # A call that takes longer has hung: every one of them is a lookup in a short text.
 BOUND_MS = 3000
 
@@ -70,19 +71,6 @@ def ask(what, call, *args):
             raise Hung(f"{what}: no answer in {BOUND_MS} ms") from None
         return error
     return answer
-
-
-def main_window():
-    for _ in range(200):
-        desktop = Atspi.get_desktop(0)
-        for a in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(a)
-            for w in range(app.get_child_count() if app else 0):
-                window = app.get_child_at_index(w)
-                if window is not None and window.get_name() == CAPTION:
-                    return window
-        time.sleep(0.05)
-    sys.exit(f"no accessible window named {CAPTION!r}")
 
 
 def descendants(node):

@@ -10,7 +10,7 @@ import time
 import pyatspi
 from gi.repository import Atspi, GLib
 
-CAPTION = "INFORMATICA   TALVE"
+from controls import click_at, main_window  # script/controls.py, on PYTHONPATH
 
 # The roles of accessible_controls.tsv (ROLE<TAB>NAME, from the form's captions, as the
 # window suite asks Qt for them), as AT-SPI's values: their names change between
@@ -29,16 +29,6 @@ def expected_controls(path):
     with open(path, encoding="utf-8") as table:
         rows = [line.rstrip("\n").split("\t", 1) for line in table if line.strip()]
     return sorted((ROLES[role], name) for role, name in rows)
-
-
-def main_window():
-    for _ in range(200):
-        for app in pyatspi.Registry.getDesktop(0):
-            for window in app or []:
-                if window is not None and window.name == CAPTION:
-                    return window
-        time.sleep(0.05)
-    sys.exit(f"no accessible window named {CAPTION!r}")
 
 
 def controls(node):
@@ -219,8 +209,7 @@ def main():
     # told the option stands: that picks it.
     for radio in (n for n in nodes if n.getRole() == pyatspi.ROLE_RADIO_BUTTON):
         box = radio.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + box.width // 2),
-                        str(box.y + box.height // 2), "click", "1"], check=True)
+        click_at(box.x + box.width // 2, box.y + box.height // 2)
         for _ in range(40):
             if "checked" in states(radio):
                 break
