@@ -101,7 +101,7 @@ TForm1::TForm1(QWidget *parent)
         }
     }
 
-    ui->Edit1->setFocus();
+    nameBox()->setFocus();
     placeOnScreen();
 }
 
@@ -130,10 +130,10 @@ void TForm1::applyFonts()
     QFont totalFont(u"Tahoma"_s);
     totalFont.setPixelSize(16);
     totalFont.setBold(true);
-    ui->Edit4->setFont(totalFont);
-    QPalette totalPalette = ui->Edit4->palette();
+    totalBox()->setFont(totalFont);
+    QPalette totalPalette = totalBox()->palette();
     totalPalette.setColor(QPalette::Text, QColor(128, 0, 0));
-    ui->Edit4->setPalette(totalPalette);
+    totalBox()->setPalette(totalPalette);
 
     ui->ListBox1->setFont(TApplication::formFont(screen(), 9));
     QPalette pricePalette = ui->ListBox1->palette();
@@ -204,26 +204,30 @@ void TForm1::Button4Click()
 
     ui->Memo1->setLines(quote.articleLines);
     ui->ListBox1->setItems(quote.priceTexts);
-    ui->Edit4->setText(quote.totalText);
+    totalBox()->setText(quote.totalText);
     // Nothing moves the focus to the total: a reader is told it where the user stands.
     m_totalAnnouncement.announce(quote.totalText);
 }
 
+QLineEdit *TForm1::nameBox() const { return ui->Edit1; }
+QLineEdit *TForm1::addressBox() const { return ui->Edit2; }
+QLineEdit *TForm1::identityCardBox() const { return ui->Edit5; }
+QLineEdit *TForm1::telephoneBox() const { return ui->Edit3; }
+QLineEdit *TForm1::totalBox() const { return ui->Edit4; }
+
 std::array<QLineEdit *, 5> TForm1::textBoxes() const
 {
-    return {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5};
+    return {nameBox(), addressBox(), identityCardBox(), telephoneBox(), totalBox()};
 }
 
 TQuoteFile TForm1::quoteFile() const
 {
-    // The boxes keep the form's names, whose numbers are not the file's order: Edit5 is
-    // the identity card, Edit3 the telephone, Edit4 the total.
     return TQuoteFile(ui->Memo1->lines(),
-                      {.name = ui->Edit1->text(),
-                       .address = ui->Edit2->text(),
-                       .identityCard = ui->Edit5->text(),
-                       .telephone = ui->Edit3->text()},
-                      ui->Edit4->text());
+                      {.name = nameBox()->text(),
+                       .address = addressBox()->text(),
+                       .identityCard = identityCardBox()->text(),
+                       .telephone = telephoneBox()->text()},
+                      totalBox()->text());
 }
 
 void TForm1::Button1Click()

@@ -47,6 +47,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The boxes by what they hold: the form's names are numbered in another order.
+    QLineEdit *nameBox() const;
+    QLineEdit *addressBox() const;
+    QLineEdit *identityCardBox() const;
+    QLineEdit *telephoneBox() const;
+    QLineEdit *totalBox() const;
     // The four customer boxes and the total box.
     std::array<QLineEdit *, 5> textBoxes() const;
     TQuoteFile quoteFile() const;
