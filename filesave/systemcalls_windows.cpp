@@ -1,4 +1,4 @@
-#include "win32calls.h"
+#include "systemcalls_windows.h"
 
 #include <string>
 

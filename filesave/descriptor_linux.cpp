@@ -1,5 +1,5 @@
 #include "descriptor_linux.h"
-#include "systemcalls.h"
+#include "systemcalls_linux.h"
 
 #include <cerrno>
 

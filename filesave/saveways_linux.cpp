@@ -3,7 +3,7 @@
 #include "fileidentity_linux.h"
 #include "savecopy_linux.h"
 #include "savelocks_linux.h"
-#include "systemcalls.h"
+#include "systemcalls_linux.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "systemcalls.h"
+#include "systemcalls_linux.h"
 
 #include <cerrno>
 #include <cstdio>

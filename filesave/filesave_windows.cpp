@@ -1,6 +1,6 @@
 #include "filesave.h"
 
-#include "win32calls.h"
+#include "systemcalls_windows.h"
 
 #include <QCryptographicHash>
 #include <QDir>

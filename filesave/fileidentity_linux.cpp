@@ -1,5 +1,5 @@
 #include "fileidentity_linux.h"
-#include "systemcalls.h"
+#include "systemcalls_linux.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,5 +1,5 @@
 #include "filesave.h"
-#include "win32calls.h"
+#include "systemcalls_windows.h"
 
 #include <QDir>
 #include <QFile>

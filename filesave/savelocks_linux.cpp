@@ -1,6 +1,6 @@
 #include "savelocks_linux.h"
 #include "descriptor_linux.h"
-#include "systemcalls.h"
+#include "systemcalls_linux.h"
 
 #include <QCryptographicHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "savecopy_linux.h"
 #include "descriptor_linux.h"
 #include "savelocks_linux.h"
-#include "systemcalls.h"
+#include "systemcalls_linux.h"
 
 #include <cerrno>
 #include <cstdio>

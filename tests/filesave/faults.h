@@ -3,7 +3,7 @@
 // The faults the save tests inject through the save's system calls, named for rows
 // and for quote_write's command line.
 
-#include "systemcalls.h"
+#include "systemcalls_linux.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 #include "filesave.h"
 #include "savelocks_linux.h"
 #include "saveways_linux.h"
-#include "systemcalls.h"
+#include "systemcalls_linux.h"
 
 #include <QByteArray>
 #include <QFile>
