@@ -4,9 +4,9 @@
 # the installed talve.exe, started from a working folder, saves the worked case
 # through the Windows dialog byte for byte and "Salir" ends it (exit code 0, nothing
 # of Qt's in the registry); installing over an earlier install keeps one entry and
-# puts the newer program in place. While the installed talve.exe runs, "/S" installs
-# and uninstalls nothing and ends with exit code 4, and the uninstaller run by a person
-# asks to close it first; once it has ended, both go on.
+# puts the newer program in place. While the installed talve.exe runs, "/S" waits 10 s,
+# installs and uninstalls nothing and ends with exit code 4, and the uninstaller run by
+# a person asks to close it first; a program that ends within the wait lets "/S" go on.
 # "/S" uninstalls it all. "/S /AllUsers" is "/S"; "/S /CurrentUser" installs for the
 # user alone, into the user's programs folder, with the user's Start menu and list of
 # programs, and nothing in Program Files or the machine's registry.
@@ -16,19 +16,23 @@ installer=$1
 program=$2
 expected=$3
 version=$4
-. "$(dirname "$0")/../app/xserver.sh"
-. "$(dirname "$0")/talve_exe.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../app/xserver.sh"
+. "$here/talve_exe.sh"
 begin_wine_test
 # A prefix of its own, so that a failure leaves the run's as it was.
-"$(dirname "$0")/prefix_copy.sh" "$WINEPREFIX" "$work/prefix"
+"$here/prefix_copy.sh" "$WINEPREFIX" "$work/prefix"
 WINEPREFIX=$work/prefix
 fail() {
-    echo "$*" >&2
+    # printf: dash's echo would read the backslashes of Windows paths.
+    printf '%s\n' "$*" >&2
     exit 1
 }
 machine='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 user='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
-profile=$(winepath -u "$(wine cmd /c echo %USERPROFILE% | tr -d '\r')")
+windows_profile=$(wine cmd /c echo %USERPROFILE% | tr -d '\r')
+profile=$(winepath -u "$windows_profile")
+public=$(wine cmd /c echo %PUBLIC% | tr -d '\r')
 # Where an install for all users (the default) or for the user alone puts its files,
 # its Start-menu entry and its entry in the list of programs.
 for_all_users() {
@@ -36,12 +40,14 @@ for_all_users() {
     shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/TALVE.lnk"
     key="$machine\TALVE"
     windows_folder='C:\Program Files\TALVE'
+    documents="$public\Documents"
 }
 for_current_user() {
     folder="$profile/AppData/Local/Programs/TALVE"
     shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/TALVE.lnk"
     key="$user\TALVE"
     windows_folder=$(winepath -w "$folder")
+    documents="$windows_profile\Documents"
 }
 value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z]* *//p"; }
 entries() { wine reg query "$1" /s 2>/dev/null | tr -d '\r' | grep -c 'DisplayName *REG_SZ *TALVE$' || true; }
@@ -62,6 +68,11 @@ expect_installed() {
         [ -s "$folder/licences/$licence.txt" ] || fail "no licences/$licence.txt beside talve.exe"
     done
     [ -f "$shortcut" ] || fail "no entry in the Start menu at $shortcut"
+    # It starts the installed program, with no arguments, in the documents folder of
+    # those it was installed for, where a bare name is saved.
+    read_shortcut=$(/usr/bin/python3 "$here/shortcut.py" "$shortcut")
+    [ "$read_shortcut" = "$(printf 'target=%s\narguments=\nworking=%s' "$windows_folder\talve.exe" "$documents")" ] \
+        || fail "the Start-menu entry reads: $read_shortcut"
     [ "$(value DisplayName)" = TALVE ] || fail "no TALVE in the list of programs at $key"
     [ "$(value DisplayVersion)" = "$version" ] || fail "the list of programs has version $(value DisplayVersion), not $version"
     [ "$(value QuietUninstallString)" = "\"$windows_folder\\desinstalar.exe\" /S" ] \
@@ -83,11 +94,16 @@ cd "$work"
 open_talve "$windows_folder\\talve.exe"
 save_worked_case "$work" "$expected"
 
-# The program runs: neither the installer nor the uninstaller touches its folder.
+# The program runs: neither the installer nor the uninstaller touches its folder. "/S"
+# waits 10 s for it to end before it gives up.
 echo "a licence as it was" >"$folder/licences/talve.txt"
 status=0
+began=$(date +%s)
 wine "$installer" /S || status=$?
+waited=$(($(date +%s) - began))
 [ "$status" -eq 4 ] || fail "the installer over the running program ended with status $status, not 4"
+[ "$waited" -ge 9 ] && [ "$waited" -le 30 ] \
+    || fail "the installer over the running program gave up after $waited s, not after its 10 s wait"
 # The uninstaller says its exit code only when it runs as itself (_?=FOLDER, which
 # must come last and unquoted): each word its own argument, so that Wine quotes none.
 status=0
@@ -105,8 +121,15 @@ wait "$asking" || status=$?
 [ "$status" -eq 4 ] || fail "the uninstaller, cancelled while the program runs, ended with status $status, not 4"
 [ "$(cat "$folder/licences/talve.txt")" = "a licence as it was" ] || fail "the installer wrote into the running program's folder"
 cmp -s "$folder/talve.exe" "$program" || fail "the running program's talve.exe changed"
+# A program that ends within the 10 s lets "/S" go on.
+wine "$installer" /S &
+installing=$!
+sleep 2
 leave_after_save
-install
+status=0
+wait "$installing" || status=$?
+wineserver -w
+[ "$status" -eq 0 ] || fail "the installer, with the program ended within its wait, ended with status $status"
 [ "$(cat "$folder/licences/talve.txt")" != "a licence as it was" ] || fail "the install after the program ended left the earlier licence"
 
 # An earlier install, older and with another program: the newer takes its place.
