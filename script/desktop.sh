@@ -4,7 +4,8 @@
 # first. One X server start, one window lookup, one way to work the window's controls
 # by their accessible names, and one end of everything started.
 #   start_xvfb [LOG [COMMAND...]]
-#       starts Xvfb, 1024x768 at 24 bits, its messages to LOG if given (- for none),
+#       starts Xvfb, 1024x768 at 24 bits (or TALVE_XVFB_SCREEN, for a scaled window
+#       a screen as large in Qt's pixels), its messages to LOG if given (- for none),
 #       through COMMAND if given (bench/run: its environment and priority); once it
 #       takes clients, exports DISPLAY and sets xvfb_pid. On a failure it says why,
 #       stops what it started and returns 1.
@@ -46,7 +47,7 @@ start_xvfb() {
     # The server picks a free display itself and writes its number once it takes
     # clients, so servers started together never share one. -noreset keeps it from
     # resetting, and dropping its settings, each time its last client leaves.
-    "$@" Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp \
+    "$@" Xvfb -displayfd 3 -screen 0 "${TALVE_XVFB_SCREEN:-1024x768x24}" -noreset -nolisten tcp \
         3>"$xvfb_display_file" 2>"$xvfb_log" &
     xvfb_pid=$!
     xvfb_tries=0
