@@ -9,7 +9,8 @@
 # a person asks to close it first; a program that ends within the wait lets "/S" go on.
 # "/S" uninstalls it all. "/S /AllUsers" is "/S"; "/S /CurrentUser" installs for the
 # user alone, into the user's programs folder, with the user's Start menu and list of
-# programs, and nothing in Program Files or the machine's registry.
+# programs, and nothing in Program Files or the machine's registry. "/D=" installs into
+# the folder it names; a file the installer cannot write ends it with exit code 2.
 #   installer_under_wine.sh INSTALLER PROGRAM EXPECTED_FILE VERSION
 set -eu
 installer=$1
@@ -166,4 +167,23 @@ cmp -s "$folder/talve.exe" "$program" || fail "the upgrade of the install for th
 [ ! -e "$WINEPREFIX/drive_c/Program Files/TALVE" ] || fail "the upgrade of the install for the user alone went to Program Files"
 uninstall
 expect_uninstalled
+
+# Into another folder: /D=, last and unquoted, each word its own argument so that Wine
+# quotes none, as a shop types it.
+for_all_users
+folder="$WINEPREFIX/drive_c/Otra carpeta/TALVE"
+windows_folder='C:\Otra carpeta\TALVE'
+install '/D=C:\Otra' 'carpeta\TALVE'
+expect_installed
+uninstall
+expect_uninstalled
+
+# A file it cannot write (a folder where talve.exe goes): NSIS's own failure, 2.
+for_all_users
+mkdir -p "$folder/talve.exe"
+status=0
+wine "$installer" /S || status=$?
+wineserver -w
+[ "$status" -eq 2 ] || fail "the installer that could not write talve.exe ended with status $status, not 2"
+rm -rf "$folder"
 echo "installer under Wine: installed for all users and for the user alone, saved the worked case, kept off the running program (exit code 4), upgraded in place, uninstalled; $(wc -c <"$installer") bytes"
