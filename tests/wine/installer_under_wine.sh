@@ -88,6 +88,27 @@ expect_uninstalled() {
 }
 
 for_all_users
+# Run by a person and cancelled (Escape, then "Yes" to its question): exit code 1, and
+# nothing installed. The question is the window of the installer's title that is not
+# its pages' window (whose title, in NSIS 3.08, ends in a space).
+wine "$installer" &
+asking=$!
+wait_for_box "Instalación de TALVE.*"
+pages=$box
+xdotool windowfocus --sync "$pages" key Escape
+tries=0
+until question=$(xdotool search --onlyvisible --name "^Instalación de TALVE" 2>/dev/null | grep -vx "$pages" | head -n 1) \
+    && [ -n "$question" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 400 ] || fail "Escape asked nothing in 20 s; $(visible_windows)"
+    sleep 0.05
+done
+xdotool windowfocus --sync "$question" key Return
+status=0
+wait "$asking" || status=$?
+[ "$status" -eq 1 ] || fail "the installer cancelled by a person ended with status $status, not 1"
+[ ! -e "$folder" ] || fail "the cancelled installer left $folder"
+
 install
 expect_installed
 
