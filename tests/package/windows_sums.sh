@@ -1,13 +1,18 @@
 #!/bin/sh
-# SHA256SUMS, the last of what script/package --windows printed, lists every other
-# artifact it printed, each once, with the hash of the file beside it, and nothing else.
+# script/package --windows printed the zip and the installer, and SHA256SUMS last, which
+# lists each of them once, with the hash of the file beside it, and nothing else.
 #   windows_sums.sh ARTIFACT... SHA256SUMS
 set -eu
 for last; do :; done
 sums=$last
 folder=$(dirname "$sums")
-listed=$(sed -n 's/^[0-9a-f]\{64\}  //p' "$sums" | sort)
-printed=$(for artifact; do [ "$artifact" = "$sums" ] || basename "$artifact"; done | sort)
+# What script/package --windows makes: the portable zip and the installer.
+printed=$(for artifact; do [ "$artifact" = "$sums" ] || basename "$artifact"; done | LC_ALL=C sort)
+case $(echo "$printed" | tr '\n' ' ') in
+"talve-"*"-win64-setup.exe talve-"*"-win64.zip ") ;;
+*) echo "script/package --windows printed $(echo "$printed" | tr '\n' ' ')and SHA256SUMS, not the zip and the installer" >&2; exit 1 ;;
+esac
+listed=$(sed -n 's/^[0-9a-f]\{64\}  //p' "$sums" | LC_ALL=C sort)
 [ "$listed" = "$printed" ] || {
     echo "SHA256SUMS lists: $listed; the artifacts printed: $printed" >&2
     exit 1
