@@ -3,7 +3,7 @@
 // window's accessible controls (accessiblecontrols.h), a line "ROLE<TAB>NAME" each; and
 // where each control stands in the form, read from its .ui, a line
 // "ROLE<TAB>NAME<TAB>X<TAB>Y<TAB>WIDTH<TAB>HEIGHT" each, in the client area's pixels,
-// for the tests that work a window no AT-SPI client reads (Windows' under Wine).
+// for the tests that work a window no AT-SPI client reaches (Windows' under Wine).
 //   quote_fixtures FOLDER FORM_UI
 
 #include "accessiblecontrols.h"
