@@ -82,17 +82,18 @@ row() {
         esac
     done
     : >"$work/calls"
-    run="$bootstrap run"
     status=0
     if [ "$terminal" = terminal ]; then
-        # script gives the run a terminal of its own; its status is the run's.
+        # script gives the run a terminal of its own; its status is the run's. The
+        # checkout's path goes in the environment: script hands a command line to sh.
         env -i PATH="$work/path" STUB_UID="$uid" STUB_MISSING="$missing" STUB_SUDO="$sudo" \
             STUB_ARCHIVE="$archive" STUB_KNOWN="$known" STUB_INSTALL="$install" \
-            STUB_CALLS="$work/calls" script -qec "$run" /dev/null >"$work/said" 2>&1 </dev/null || status=$?
+            STUB_CALLS="$work/calls" BOOTSTRAP="$bootstrap" \
+            script -qec 'exec "$BOOTSTRAP" run' /dev/null >"$work/said" 2>&1 </dev/null || status=$?
     else
         env -i PATH="$work/path" STUB_UID="$uid" STUB_MISSING="$missing" STUB_SUDO="$sudo" \
             STUB_ARCHIVE="$archive" STUB_KNOWN="$known" STUB_INSTALL="$install" \
-            STUB_CALLS="$work/calls" "$setsid" --wait $run >"$work/said" 2>&1 </dev/null || status=$?
+            STUB_CALLS="$work/calls" "$setsid" --wait "$bootstrap" run >"$work/said" 2>&1 </dev/null || status=$?
     fi
     tr -d '\r' <"$work/said" >"$work/said.txt"
     if [ "$status" -ne "$expected_status" ]; then
