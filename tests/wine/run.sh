@@ -5,7 +5,9 @@
 # The whole run shares one Wine prefix (WINEPREFIX, made by the wine_prefix test) and
 # Wine says nothing of its own. A program that needs a display gets a private Xvfb
 # unless DISPLAY names one. Under Wine a Qt Test suite prints nothing to a redirected
-# standard output, so a suite (one given no -o) writes its log to a file, shown after.
+# standard output, so a suite (one given no -o) writes its log to a file, shown after,
+# named through Wine's drive Z:, the root: winepath, a Wine process of its own, came
+# back empty once under load.
 # After TALVE_WINE_TIME_LIMIT seconds, if set, the program is ended and the titles of
 # the windows it showed are said: one that cannot start waits on a box of Qt's.
 set -eu
@@ -22,7 +24,7 @@ trap 'stop_started; rm -f "$log"' EXIT
 
 case "$program:$*" in
 */tst_*.exe:*-o*) set -- "$@" ;;
-*/tst_*.exe:*) set -- "$@" -o "$(winepath -w "$log" 2>/dev/null),txt" ;;
+*/tst_*.exe:*) set -- "$@" -o "Z:$(printf '%s' "$log" | tr / '\\'),txt" ;;
 esac
 wine "$program" "$@" &
 running=$!
