@@ -86,15 +86,13 @@ row() {
     if [ "$terminal" = terminal ]; then
         # script gives the run a terminal of its own; its status is the run's. The
         # checkout's path goes in the environment: script hands a command line to sh.
-        env -i PATH="$work/path" STUB_UID="$uid" STUB_MISSING="$missing" STUB_SUDO="$sudo" \
-            STUB_ARCHIVE="$archive" STUB_KNOWN="$known" STUB_INSTALL="$install" \
-            STUB_CALLS="$work/calls" BOOTSTRAP="$bootstrap" \
-            script -qec 'exec "$BOOTSTRAP" run' /dev/null >"$work/said" 2>&1 </dev/null || status=$?
+        set -- script -qec 'exec "$BOOTSTRAP" run' /dev/null
     else
-        env -i PATH="$work/path" STUB_UID="$uid" STUB_MISSING="$missing" STUB_SUDO="$sudo" \
-            STUB_ARCHIVE="$archive" STUB_KNOWN="$known" STUB_INSTALL="$install" \
-            STUB_CALLS="$work/calls" "$setsid" --wait "$bootstrap" run >"$work/said" 2>&1 </dev/null || status=$?
+        set -- "$setsid" --wait "$bootstrap" run
     fi
+    env -i PATH="$work/path" STUB_UID="$uid" STUB_MISSING="$missing" STUB_SUDO="$sudo" \
+        STUB_ARCHIVE="$archive" STUB_KNOWN="$known" STUB_INSTALL="$install" \
+        STUB_CALLS="$work/calls" BOOTSTRAP="$bootstrap" "$@" >"$work/said" 2>&1 </dev/null || status=$?
     tr -d '\r' <"$work/said" >"$work/said.txt"
     if [ "$status" -ne "$expected_status" ]; then
         echo "$name: exit status $status, expected $expected_status; it said:" >&2
