@@ -75,8 +75,25 @@ class AtSpiWindow:
                       "panel": Role.PANEL, "radio": Role.RADIO_BUTTON, "check": Role.CHECK_BOX}
         self.top = main_window()
 
-    def control(self, role, name):
-        matches = []
+    def control(self, role, name, seconds=20.0):
+        # The window can be in the tree before its controls are: a program slowed by a
+        # sanitizer answers for its window first. So wait for the one control, on the screen.
+        deadline = time.monotonic() + seconds
+        while True:
+            matches = self.matches(role, name)
+            if len(matches) > 1:
+                fail(f"{len(matches)} controls {role} {name!r} on the window, not one")
+            box = matches[0].get_extents(self.atspi.CoordType.SCREEN) if matches else None
+            if box is not None and box.width > 0 and box.height > 0:
+                return matches[0], box
+            if time.monotonic() >= deadline:
+                if matches:
+                    fail(f"{role} {name!r} is not on the screen")
+                fail(f"no control {role} {name!r} on the window")
+            time.sleep(0.05)
+
+    def matches(self, role, name):
+        found = []
         pending = [self.top]
         while pending:
             node = pending.pop()
@@ -85,20 +102,16 @@ class AtSpiWindow:
                 if child is None:
                     continue
                 if child.get_role() == self.roles[role] and child.get_name() == name:
-                    matches.append(child)
+                    found.append(child)
                 pending.append(child)
-        if len(matches) != 1:
-            fail(f"{len(matches)} controls {role} {name!r} on the window, not one")
-        return matches[0]
+        return found
 
     def click(self, role, name):
-        box = self.control(role, name).get_extents(self.atspi.CoordType.SCREEN)
-        if box.width <= 0 or box.height <= 0:
-            fail(f"{role} {name!r} is not on the screen")
+        _, box = self.control(role, name)
         click_at(box.x + box.width // 2, box.y + box.height // 2)
 
     def read(self, role, name):
-        return self.atspi.Text.get_text(self.control(role, name), 0, -1)
+        return self.atspi.Text.get_text(self.control(role, name)[0], 0, -1)
 
 
 class FormPlaces:
