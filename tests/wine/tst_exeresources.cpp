@@ -127,6 +127,9 @@ void TestExeResources::manifest()
     QVERIFY(manifest.contains(">PerMonitorV2</dpiAwareness>"));
     QVERIFY(manifest.contains("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""));
     QVERIFY(manifest.contains("level=\"asInvoker\""));
+    // Windows 10 and 11, without which Windows would run it as a program of Vista's time.
+    QVERIFY(manifest.contains("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"));
+    QVERIFY(manifest.contains(">true</longPathAware>"));
     QVERIFY(manifest.contains("version=\"" PROJECT_VERSION ".0\""));
 }
 
