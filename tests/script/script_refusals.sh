@@ -1,7 +1,8 @@
 #!/bin/sh
 # What the project's commands refuse before they do anything, each with its line of
-# its own: a wrong argument (exit code 2, the usage), script/run with no desktop
-# session, script/fresh-machine-check as anyone but root.
+# its own: a wrong argument (exit code 2, the usage), script/package --windows --sign
+# without its certificate or its password and --attach without the signatures,
+# script/run with no desktop session, script/fresh-machine-check as anyone but root.
 #   script_refusals.sh
 set -eu
 checkout=$(cd "$(dirname "$0")/../.." && pwd)
@@ -22,8 +23,20 @@ row() {
         echo "$*: $expected"
     fi
 }
-row 2 "usage: script/package [--check | --windows [--check]]" script/package --bogus
-row 2 "usage: script/package [--check | --windows [--check]]" script/package --windows --bogus
+usage="usage: script/package [--check | --windows [--check | --sign | --attach DIR]]"
+row 2 "$usage" script/package --bogus
+row 2 "$usage" script/package --windows --bogus
+row 2 "$usage" script/package --windows --attach
+empty=$(mktemp -d)
+trap 'rm -f "$said"; rm -rf "$empty"' EXIT
+unsigned="env -u TALVE_SIGN_PKCS12 -u TALVE_SIGN_PASSWORD_FILE -u TALVE_SIGN_TIMESTAMP"
+row 1 "script/package --windows --sign: TALVE_SIGN_PKCS12 is not set" $unsigned script/package --windows --sign
+row 1 "script/package --windows --sign: TALVE_SIGN_PKCS12 names $empty/absent.p12, which is no file" \
+    $unsigned TALVE_SIGN_PKCS12="$empty/absent.p12" script/package --windows --sign
+row 1 "script/package --windows --sign: TALVE_SIGN_PASSWORD_FILE is not set" \
+    $unsigned TALVE_SIGN_PKCS12="$said" script/package --windows --sign
+row 1 "script/package --windows --attach $empty: $empty holds no talve.exe.p7s" \
+    script/package --windows --attach "$empty"
 row 2 "usage: script/test [STAGE...], each of: format default sanitizers valgrind fuzzing windows" script/test bogus
 row 2 "usage: script/bootstrap [--list] run|test|" script/bootstrap bogus
 row 2 "usage: script/fresh-machine-check [12 | 13]" script/fresh-machine-check 14
@@ -31,7 +44,7 @@ row 1 "script/run: talve is a desktop program and needs a desktop session (neith
 if [ "$(id -u)" -eq 0 ]; then
     # As nobody, from a copy that nobody may read: the checkout may lie in root's home.
     copy=$(mktemp -d)
-    trap 'rm -f "$said"; rm -rf "$copy"' EXIT
+    trap 'rm -f "$said"; rm -rf "$empty" "$copy"' EXIT
     chmod 755 "$copy"
     mkdir "$copy/script"
     cp "$checkout/script/fresh-machine-check" "$copy/script/"
