@@ -29,12 +29,13 @@ row 2 "$usage" script/package --windows --bogus
 row 2 "$usage" script/package --windows --attach
 empty=$(mktemp -d)
 trap 'rm -f "$said"; rm -rf "$empty"' EXIT
-unsigned="env -u TALVE_SIGN_PKCS12 -u TALVE_SIGN_PASSWORD_FILE -u TALVE_SIGN_TIMESTAMP"
-row 1 "script/package --windows --sign: TALVE_SIGN_PKCS12 is not set" $unsigned script/package --windows --sign
+# No certificate but the rows' own.
+unset TALVE_SIGN_PKCS12 TALVE_SIGN_PASSWORD_FILE TALVE_SIGN_TIMESTAMP
+row 1 "script/package --windows --sign: TALVE_SIGN_PKCS12 is not set" script/package --windows --sign
 row 1 "script/package --windows --sign: TALVE_SIGN_PKCS12 names $empty/absent.p12, which is no file" \
-    $unsigned TALVE_SIGN_PKCS12="$empty/absent.p12" script/package --windows --sign
+    env TALVE_SIGN_PKCS12="$empty/absent.p12" script/package --windows --sign
 row 1 "script/package --windows --sign: TALVE_SIGN_PASSWORD_FILE is not set" \
-    $unsigned TALVE_SIGN_PKCS12="$said" script/package --windows --sign
+    env TALVE_SIGN_PKCS12="$said" script/package --windows --sign
 row 1 "script/package --windows --attach $empty: $empty holds no talve.exe.p7s" \
     script/package --windows --attach "$empty"
 row 2 "usage: script/test [STAGE...], each of: format default sanitizers valgrind fuzzing windows" script/test bogus
