@@ -3,12 +3,14 @@
 # with accented letters, clicks the options at their places, presses "T O T A L"
 # and "Grabar", names the file in the save dialog, checks the file byte for byte,
 # saves it again under another name and leaves with "Salir". The program keeps
-# nothing of its own: the home folder ends as it began.
-#   real_use.sh TALVE_EXECUTABLE EXPECTED_FILE SCREENSHOT_PNG
+# nothing of its own: the home folder ends as it began. The window with the quote
+# priced is, pixel for pixel, the README's picture.
+#   real_use.sh TALVE_EXECUTABLE EXPECTED_FILE SCREENSHOT_PNG README_PICTURE
 set -eu
 talve_exe=$1
 expected=$2
 screenshot=$3
+picture=$4
 . "$(dirname "$0")/xserver.sh"
 start_xserver
 accessible_session
@@ -34,6 +36,11 @@ xdotool windowfocus --sync "$window"
 make_worked_case "José Pérez Núñez"
 sleep 0.3
 import -window "$window" "$screenshot"
+# compare's exit status: 0 the same, 1 different; it prints how many pixels differ.
+differing=$(compare -metric AE "$screenshot" "$picture" null: 2>&1) || {
+    echo "the window differs from the README's picture in ${differing%% *} pixels: if that is meant, copy $screenshot to $picture" >&2
+    exit 1
+}
 
 save_as presupuesto
 
